@@ -1,0 +1,1 @@
+# Per-layer extra dependencies (external libraries) go here.
