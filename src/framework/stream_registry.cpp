@@ -1,0 +1,83 @@
+#include "framework/stream_registry.h"
+
+#include <new>
+
+CLusStreamRegistry::CLusStreamRegistry() noexcept = default;
+
+CLusStreamRegistry::~CLusStreamRegistry() {
+    Node* node = m_head;
+    while (node != nullptr) {
+        Node* next = node->next;
+        delete node;
+        node = next;
+    }
+    m_head = m_tail = nullptr;
+    m_count = 0;
+    m_current = nullptr;
+}
+
+std::int32_t CLusStreamRegistry::register_factory(ILusTransStreamFactory* factory) noexcept {
+    if (factory == nullptr) return luc::kInvalidArg;
+    Node* node = new (std::nothrow) Node{factory, m_tail, nullptr};
+    if (node == nullptr) return luc::kNoMemory;
+    if (m_tail != nullptr) {
+        m_tail->next = node;
+    } else {
+        m_head = node;
+    }
+    m_tail = node;
+    ++m_count;
+    m_current = factory;
+    return luc::kOk;
+}
+
+ILusTransStreamFactory* CLusStreamRegistry::swap_current_factory(ILusTransStreamFactory* factory) noexcept {
+    ILusTransStreamFactory* previous = m_current;
+    m_current = factory;
+    return previous;
+}
+
+ILusTransStreamFactory* CLusStreamRegistry::factory_at(std::size_t index) const noexcept {
+    Node* node = m_head;
+    while (node != nullptr && index > 0) {
+        node = node->next;
+        --index;
+    }
+    return node != nullptr ? node->factory : nullptr;
+}
+
+std::int32_t CLusStreamRegistry::encode_packet(ILusSnmpPacket* packet, ILusRawPacket* raw,
+                                               std::int32_t* count) noexcept {
+    if (m_current == nullptr) return luc::kNotInitialised;
+    if (packet == nullptr || raw == nullptr) return luc::kInvalidArg;
+    std::int32_t status = luc::kOk;
+    ILusStreamEncoder* encoder = m_current->create_encoder(&status);
+    if (encoder == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    encoder->set_raw_packet(raw);
+    status = encoder->run(packet);
+    if (count != nullptr) *count = encoder->written_count();
+    encoder->release();
+    return status;
+}
+
+std::int32_t CLusStreamRegistry::decode_packet(ILusRawPacket* raw, ILusSnmpPacket* packet, std::int32_t kind,
+                                               bool header_only) noexcept {
+    if (m_current == nullptr) return luc::kNotInitialised;
+    if (raw == nullptr || packet == nullptr) return luc::kInvalidArg;
+    std::int32_t status = luc::kOk;
+    ILusStreamDecoder* decoder = m_current->create_decoder(&status);
+    if (decoder == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    decoder->set_raw_packet(raw);
+    decoder->set_target_kind(kind);
+    decoder->set_header_only(header_only);
+    status = decoder->run(packet);
+    decoder->release();
+    return status;
+}
+
+CLusStreamRegistry* lus_get_stream_registry() noexcept {
+    // Built on first use (the codec's static registration may come first) and
+    // ended at exit after every static object that was built before it.
+    static CLusStreamRegistry registry;
+    return &registry;
+}

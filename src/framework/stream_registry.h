@@ -1,0 +1,138 @@
+// Stream codec registry: the one place where the sessions reach the message
+// codec. Codec components register a factory; the last registered factory is
+// current, and every entry point creates a fresh encoder or decoder from it,
+// runs it once and releases it, so coders never carry state between calls.
+//
+// The registry has no lock: registration happens during library start-up,
+// afterwards the list and the current factory are only read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/status.h"
+
+// The message model lives in higher layers; the registry only passes pointers.
+class ILusSnmpPacket;
+class ILusSnmpTarget;
+class ILusCommunityTarget;
+class ILusV3Target;
+class ILusPdu;
+class ILusVarBindList;
+class ILusVarBind;
+class ILusRawPacket;
+
+// Visitor shared by the encoder and the decoder; a target's accept() calls
+// slot 0 (community target) or slot 1 (SNMPv3 target).
+class ILusTransStream {
+public:
+    virtual std::int32_t visit_community_target(ILusCommunityTarget* target) = 0;  // 0
+    virtual std::int32_t visit_v3_target(ILusV3Target* target) = 0;                // 1
+
+protected:
+    virtual ~ILusTransStream() = default;                                          // 2
+
+public:
+    virtual void release() = 0;                                                    // 3
+    virtual std::int32_t run(ILusSnmpPacket* packet) = 0;                          // 4
+    virtual std::int32_t visit_pdu(ILusPdu* pdu) = 0;                              // 5
+    virtual std::int32_t visit_varbind_list(ILusVarBindList* list) = 0;            // 6
+    virtual std::int32_t visit_varbind(ILusVarBind* varbind) = 0;                  // 7
+    virtual std::int32_t visit_pdu_header(ILusPdu* pdu) = 0;                       // 8
+    virtual std::int32_t visit_v1_trap_header(ILusPdu* pdu) = 0;                   // 9
+    virtual std::int32_t visit_v2_trap_header(ILusPdu* pdu) = 0;                   // 10
+};
+
+// An encoder is given the message buffer, then run() on a packet.
+class ILusStreamEncoder : public ILusTransStream {
+public:
+    virtual void set_raw_packet(ILusRawPacket* raw) = 0;   // 11
+    // Bindings completely written by the last run (counted from the end of
+    // the list, so after an overflow: how many trailing bindings fitted).
+    virtual std::int32_t written_count() = 0;              // 12
+};
+
+// A decoder is given the received buffer and the target kind to create when
+// the packet has none (-1: none given), then run() on a packet. Header-only
+// mode stops after the PDU header (request id, error status, error index).
+class ILusStreamDecoder : public ILusTransStream {
+public:
+    virtual void set_raw_packet(ILusRawPacket* raw) = 0;   // 11
+    virtual void set_target_kind(std::int32_t kind) = 0;   // 12
+    virtual void set_header_only(bool header_only) = 0;    // 13
+};
+
+// Codec component factory. Factories are static objects: the registry never
+// destroys them.
+class ILusTransStreamFactory {
+public:
+    virtual const char* get_name() = 0;                                      // 0
+    virtual ILusStreamEncoder* create_encoder(std::int32_t* status) = 0;     // 1: -3 on no memory
+    virtual ILusStreamDecoder* create_decoder(std::int32_t* status) = 0;     // 2: -3 on no memory
+
+protected:
+    ~ILusTransStreamFactory() = default;
+};
+
+class CLusStreamRegistry {
+public:
+    // The process-wide instance is reached through lus_get_stream_registry();
+    // tests may build their own registry to run without the library's codec.
+    CLusStreamRegistry() noexcept;
+    ~CLusStreamRegistry();
+    CLusStreamRegistry(const CLusStreamRegistry&) = delete;
+    CLusStreamRegistry& operator=(const CLusStreamRegistry&) = delete;
+
+    // Appends and makes current: -2 null factory, -3 no memory (current unchanged).
+    std::int32_t register_factory(ILusTransStreamFactory* factory) noexcept;
+
+    // The current factory, or null when none was registered.
+    ILusTransStreamFactory* current_factory() const noexcept { return m_current; }
+
+    // Test seam: makes `factory` current (null: none), whether registered or
+    // not, and returns the previous current factory so a test can put it back.
+    ILusTransStreamFactory* swap_current_factory(ILusTransStreamFactory* factory) noexcept;
+
+    std::size_t factory_count() const noexcept { return m_count; }
+    // i-th registered factory in registration order, null when out of range.
+    ILusTransStreamFactory* factory_at(std::size_t index) const noexcept;
+
+    // -8 no current factory; -2 null packet or buffer; else the status of
+    // creating the encoder or of its run. `count` (optional) receives the
+    // number of bindings written completely.
+    std::int32_t encode_packet(ILusSnmpPacket* packet, ILusRawPacket* raw, std::int32_t* count) noexcept;
+
+    // -8 no current factory; -2 null buffer or packet; else the status of
+    // creating the decoder or of its run. `kind`: target kind to create when
+    // the packet carries none (-1: none given). `header_only` stops after the
+    // PDU header (used by peek).
+    std::int32_t decode_packet(ILusRawPacket* raw, ILusSnmpPacket* packet, std::int32_t kind = -1,
+                               bool header_only = false) noexcept;
+
+    // Defined by the codec layer (they need a temporary packet from the
+    // message model): the PDU and target stay owned by the caller.
+    std::int32_t encode(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw, std::int32_t* count) noexcept;
+    std::int32_t decode(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t kind = -1) noexcept;
+    // Decodes up to the PDU header; writes the error status and request id.
+    std::int32_t peek(ILusRawPacket* raw, std::int32_t* error_status, std::int32_t* request_id,
+                      std::int32_t kind = -1) noexcept;
+
+private:
+    struct Node {
+        ILusTransStreamFactory* factory;
+        Node* prev;
+        Node* next;
+    };
+
+    Node* m_head = nullptr;
+    Node* m_tail = nullptr;
+    std::size_t m_count = 0;
+    ILusTransStreamFactory* m_current = nullptr;
+};
+
+// The process-wide registry, created on first call; never null. The codec
+// component registers its factory from a static object at load time; keep that
+// object in the same translation unit as encode/decode/peek so the static
+// archive member (and with it the registration) is linked whenever the codec
+// is used.
+CLusStreamRegistry* lus_get_stream_registry() noexcept;
