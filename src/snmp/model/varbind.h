@@ -1,0 +1,42 @@
+// One variable binding: an owned OID, an owned value and the per-binding
+// status that says, after a reply, which binding the agent's error names.
+// Setters take what they are given (releasing what they held); getters lend.
+#pragma once
+
+#include <cstdint>
+
+#include "snmp/model/oid.h"
+#include "snmp/model/value.h"
+
+namespace lus {
+
+// Status of a binding that the agent's error index does not point at.
+inline constexpr std::int32_t kVarBindOtherError = 100;
+
+}  // namespace lus
+
+class ILusVarBind {
+public:
+    virtual void release() = 0;                                              // 0
+    // Clones of the OID and value present; the status is not copied.
+    virtual ILusVarBind* clone(std::int32_t* status = nullptr) const = 0;    // 1
+    virtual bool equals(const ILusVarBind* other) const = 0;                 // 2
+    // Stores both; a null value becomes a new NULL value (its creation
+    // failure is returned, the binding then has no value).
+    virtual std::int32_t set(ILusOid* oid, ILusValue* value) = 0;            // 3
+    virtual std::int32_t set_pair(ILusOid* oid, ILusValue* value) = 0;       // 4
+    // Hands out OID and value; a member whose out-pointer is null is released.
+    virtual void take(ILusOid** oid, ILusValue** value) = 0;                 // 5
+    virtual void set_oid(ILusOid* oid) = 0;                                  // 6
+    virtual void set_value(ILusValue* value) = 0;                            // 7
+    virtual ILusOid* get_oid() const = 0;                                    // 8
+    virtual ILusValue* get_value() const = 0;                                // 9
+    virtual std::int32_t get_status() const = 0;                             // 10
+    virtual void set_status(std::int32_t status) = 0;                        // 11
+
+protected:
+    virtual ~ILusVarBind() = default;                                        // 12
+};
+
+// An empty binding (no OID, no value, status 0), or null with -3.
+ILusVarBind* lus_create_varbind(std::int32_t* status = nullptr);
