@@ -1,0 +1,92 @@
+// The platform's socket interface as the layers above see it: system headers,
+// handle type, the family and option numbers, and the few behaviours that
+// differ between platforms (last error, closing, truncation, start-up
+// counting). Only this header and its platform_<os>.cpp know the OS.
+#pragma once
+
+#include <cstdint>
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+using LucSocket = int;
+inline constexpr LucSocket kLucInvalidSocket = -1;  // all ones
+using LucSockLen = socklen_t;
+
+// Every system socket address is handled in a buffer of this size.
+inline constexpr int kLucSockAddrSize = 128;
+struct alignas(8) LucSockAddrBuffer {
+    unsigned char bytes[kLucSockAddrSize];
+    sockaddr* get() { return reinterpret_cast<sockaddr*>(bytes); }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(bytes); }
+};
+
+// IPX socket address, laid out as the platform expects it.
+struct LucSockAddrIpx {
+    std::uint16_t family;
+    std::uint16_t socket;  // network byte order
+    std::uint32_t network; // bytes in text order
+    unsigned char node[6];
+    std::uint8_t type;
+    std::uint8_t zero;
+};
+
+namespace NLucPlatform {
+
+inline constexpr int kFamilyInet = AF_INET;
+inline constexpr int kFamilyInet6 = AF_INET6;
+inline constexpr int kFamilyIpx = 4;  // AF_IPX
+inline constexpr int kTypeDatagram = SOCK_DGRAM;
+inline constexpr int kIpxProtocol = 0;
+inline constexpr int kSockAddrInSize = sizeof(sockaddr_in);
+inline constexpr int kSockAddrIpxSize = sizeof(LucSockAddrIpx);
+inline constexpr int kSockAddrIn6Size = sizeof(sockaddr_in6);
+
+// Version words of the socket library start-up: low byte major, high byte minor.
+inline constexpr std::uint16_t kVersion11 = 0x0101;
+inline constexpr std::uint16_t kVersion22 = 0x0202;
+// Error numbers of the start-up emulation, as the socket library numbers them.
+inline constexpr int kErrorVersionNotSupported = 10092;
+inline constexpr int kErrorNotInitialised = 10093;
+// Error numbers of symbol resolution.
+inline constexpr int kErrorModuleNotFound = 126;
+inline constexpr int kErrorProcNotFound = 127;
+
+// The calling thread's last socket error.
+int last_error();
+void set_last_error(int error);
+
+// Start-up and clean-up of the socket library, counted per process. A version
+// below the lowest supported one fails with kErrorVersionNotSupported;
+// a higher one is lowered to the highest supported. 0 or the error number.
+int startup(std::uint16_t version);
+// 0, or kErrorNotInitialised when there is no start-up to balance.
+int cleanup();
+// Number of start-ups not yet balanced.
+int startup_count();
+// Supported range for tests that need a platform rejecting a version.
+void set_supported_versions(std::uint16_t lowest, std::uint16_t highest);
+
+// Closes a socket handle through the resolved entry point.
+int close_socket(LucSocket socket);
+// recvfrom that reports a datagram longer than `size` as a failure (-1 with
+// the "message too long" error), as the socket library does.
+long receive_from(LucSocket socket, void* buffer, int size, sockaddr* from, LucSockLen* from_length);
+
+// Run-time library loading: a module handle or null; symbol lookup writes
+// kErrorProcNotFound / kErrorModuleNotFound into *error when it fails.
+void* open_library(const char* file_name, bool lazy);
+int close_library(void* handle);  // 1 on success, 0 on failure
+void* find_symbol(void* module, const char* name, int* error);
+
+// The file that stands for the socket library and the IP helper library.
+extern const char* const kSocketLibrary;
+extern const char* const kSocketLibraryFallback;
+extern const char* const kIpHelperLibrary;
+
+}  // namespace NLucPlatform

@@ -1,0 +1,103 @@
+// POSIX (Linux, glibc) side of the platform seam.
+#include "net/platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <mutex>
+
+#include <dlfcn.h>
+
+#include "net/socket_api.h"
+
+namespace NLucPlatform {
+
+const char* const kSocketLibrary = "libc.so.6";
+const char* const kSocketLibraryFallback = "libc.so";
+const char* const kIpHelperLibrary = "libc.so.6";
+
+namespace {
+
+std::mutex g_startup_lock;
+int g_startup_count = 0;
+std::uint16_t g_lowest = kVersion11;
+std::uint16_t g_highest = kVersion22;
+
+// Version words order by major, then minor.
+int version_rank(std::uint16_t version) {
+    return ((version & 0xff) << 8) | (version >> 8);
+}
+
+}  // namespace
+
+int last_error() { return errno; }
+
+void set_last_error(int error) { errno = error; }
+
+int startup(std::uint16_t version) {
+    std::lock_guard<std::mutex> guard(g_startup_lock);
+    if (version_rank(version) < version_rank(g_lowest)) {
+        set_last_error(kErrorVersionNotSupported);
+        return kErrorVersionNotSupported;
+    }
+    ++g_startup_count;
+    return 0;
+}
+
+int cleanup() {
+    std::lock_guard<std::mutex> guard(g_startup_lock);
+    if (g_startup_count == 0) {
+        set_last_error(kErrorNotInitialised);
+        return kErrorNotInitialised;
+    }
+    --g_startup_count;
+    return 0;
+}
+
+int startup_count() {
+    std::lock_guard<std::mutex> guard(g_startup_lock);
+    return g_startup_count;
+}
+
+void set_supported_versions(std::uint16_t lowest, std::uint16_t highest) {
+    std::lock_guard<std::mutex> guard(g_startup_lock);
+    g_lowest = lowest;
+    g_highest = highest;
+}
+
+int close_socket(LucSocket socket) {
+    return NLucSocketAPI::p_close(socket);
+}
+
+long receive_from(LucSocket socket, void* buffer, int size, sockaddr* from, LucSockLen* from_length) {
+    // MSG_TRUNC makes the kernel report the datagram's real length, so a
+    // datagram that did not fit is seen instead of silently cut.
+    ssize_t got = NLucSocketAPI::p_recvfrom(socket, buffer, static_cast<size_t>(size), MSG_TRUNC, from, from_length);
+    if (got > size) {
+        set_last_error(EMSGSIZE);
+        return -1;
+    }
+    return static_cast<long>(got);
+}
+
+void* open_library(const char* file_name, bool lazy) {
+    if (file_name == nullptr || *file_name == '\0') return nullptr;
+    return dlopen(file_name, (lazy ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
+}
+
+int close_library(void* handle) {
+    if (handle == nullptr) return 0;
+    return dlclose(handle) == 0 ? 1 : 0;
+}
+
+void* find_symbol(void* module, const char* name, int* error) {
+    if (module == nullptr || name == nullptr) {
+        if (error != nullptr) *error = kErrorModuleNotFound;
+        return nullptr;
+    }
+    dlerror();
+    void* symbol = dlsym(module, name);
+    if (symbol == nullptr && error != nullptr) *error = kErrorProcNotFound;
+    return symbol;
+}
+
+}  // namespace NLucPlatform

@@ -1,0 +1,217 @@
+// NLucSocketAPI: run-time loading of the socket library and its start-up.
+#include "net/socket_api.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "framework/log.h"
+#include "framework/status.h"
+#include "net/socket_api_testing.h"
+
+namespace NLucSocketAPI {
+
+int (*p_socket)(int, int, int) = nullptr;
+int (*p_bind)(int, const sockaddr*, LucSockLen) = nullptr;
+int (*p_getsockname)(int, sockaddr*, LucSockLen*) = nullptr;
+int (*p_setsockopt)(int, int, int, const void*, LucSockLen) = nullptr;
+int (*p_getsockopt)(int, int, int, void*, LucSockLen*) = nullptr;
+in_addr_t (*p_inet_addr)(const char*) = nullptr;
+char* (*p_inet_ntoa)(in_addr) = nullptr;
+ssize_t (*p_sendto)(int, const void*, size_t, int, const sockaddr*, LucSockLen) = nullptr;
+ssize_t (*p_recvfrom)(int, void*, size_t, int, sockaddr*, LucSockLen*) = nullptr;
+int (*p_select)(int, fd_set*, fd_set*, fd_set*, timeval*) = nullptr;
+int (*p_close)(int) = nullptr;
+std::uint16_t (*p_htons)(std::uint16_t) = nullptr;
+std::uint16_t (*p_ntohs)(std::uint16_t) = nullptr;
+std::uint32_t (*p_htonl)(std::uint32_t) = nullptr;
+std::uint32_t (*p_ntohl)(std::uint32_t) = nullptr;
+int (*p_gethostname)(char*, size_t) = nullptr;
+
+int (*p_getaddrinfo)(const char*, const char*, const addrinfo*, addrinfo**) = nullptr;
+int (*p_getnameinfo)(const sockaddr*, LucSockLen, char*, LucSockLen, char*, LucSockLen, int) = nullptr;
+void (*p_freeaddrinfo)(addrinfo*) = nullptr;
+
+namespace {
+
+struct Entry {
+    void** pointer;
+    const char* name;
+};
+
+template <typename F>
+void** slot(F& pointer) {
+    return reinterpret_cast<void**>(&pointer);
+}
+
+// Resolved in this order; a null entry ends each table.
+const Entry kRequired[] = {
+    {slot(p_socket), "socket"},
+    {slot(p_bind), "bind"},
+    {slot(p_htons), "htons"},
+    {slot(p_ntohs), "ntohs"},
+    {slot(p_getsockname), "getsockname"},
+    {slot(p_gethostname), "gethostname"},
+    {slot(p_getsockopt), "getsockopt"},
+    {slot(p_setsockopt), "setsockopt"},
+    {slot(p_inet_addr), "inet_addr"},
+    {slot(p_inet_ntoa), "inet_ntoa"},
+    {slot(p_sendto), "sendto"},
+    {slot(p_recvfrom), "recvfrom"},
+    {slot(p_select), "select"},
+    {slot(p_close), "close"},
+    {slot(p_htonl), "htonl"},
+    {slot(p_ntohl), "ntohl"},
+    {nullptr, nullptr},
+};
+
+const Entry kOptional[] = {
+    {slot(p_getaddrinfo), "getaddrinfo"},
+    {slot(p_getnameinfo), "getnameinfo"},
+    {slot(p_freeaddrinfo), "freeaddrinfo"},
+    {nullptr, nullptr},
+};
+
+std::atomic<void*> g_module{nullptr};
+bool g_ipv6 = false;  // written under g_lock before g_module is published
+std::mutex g_lock;
+std::atomic<testing::Resolver> g_resolver{nullptr};
+const char* g_primary = nullptr;   // null: the platform's default
+const char* g_fallback = nullptr;
+
+void* resolve(void* module, const char* name, int* error) {
+    testing::Resolver resolver = g_resolver.load();
+    return resolver != nullptr ? resolver(module, name, error) : NLucPlatform::find_symbol(module, name, error);
+}
+
+// Frees the module at process exit; the pointers stay valid until then.
+struct ModuleKeeper {
+    ~ModuleKeeper() {
+        void* module = g_module.exchange(nullptr);
+        if (module != nullptr) luc_free_library(module, 0);
+    }
+} g_keeper;
+
+std::int32_t start(std::uint16_t version, const char* failure_format) {
+    std::int32_t status = load();
+    if (status != luc::kOk) return status;
+    if (NLucPlatform::startup(version) == 0) return luc::kOk;
+    luc_socket_log().session()->log(LOG_ERROR, failure_format, NLucPlatform::last_error());
+    return luc::kFailed;
+}
+
+}  // namespace
+
+std::int32_t set_api(void* module) {
+    ILucLogSession* log = luc_socket_log().session();
+    CLucTraceScope trace(log, "NLucSocketAPI::set_api");
+    for (const Entry* entry = kRequired; entry->pointer != nullptr; ++entry) {
+        int error = 0;
+        *entry->pointer = resolve(module, entry->name, &error);
+        if (*entry->pointer == nullptr) {
+            log->log(LOG_ERROR, "[NLucSocketAPI::set_api] fail GetProcAddress \"%s\": GetLastError()=%d",
+                     entry->name, error);
+            return luc::kFailed;
+        }
+    }
+    for (const Entry* entry = kOptional; entry->pointer != nullptr; ++entry) {
+        int error = 0;
+        *entry->pointer = resolve(module, entry->name, &error);
+        if (*entry->pointer == nullptr) {
+            if (error == NLucPlatform::kErrorModuleNotFound || error == NLucPlatform::kErrorProcNotFound) {
+                // Acceptable: the library then serves IPv4 and IPX only.
+                g_ipv6 = false;
+                return luc::kOk;
+            }
+            log->log(LOG_ERROR, "[NLucSocketAPI::set_api] fail GetProcAddress \"%s\": GetLastError()=%d",
+                     entry->name, error);
+            return luc::kFailed;
+        }
+    }
+    g_ipv6 = true;
+    return luc::kOk;
+}
+
+std::int32_t load() {
+    if (g_module.load(std::memory_order_acquire) != nullptr) return luc::kOk;
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_module.load(std::memory_order_relaxed) != nullptr) return luc::kOk;
+    const char* primary = g_primary != nullptr ? g_primary : NLucPlatform::kSocketLibrary;
+    const char* fallback = g_fallback != nullptr ? g_fallback : NLucPlatform::kSocketLibraryFallback;
+    void* module = luc_load_library(primary, 0);
+    if (module == nullptr) module = luc_load_library(fallback, 0);
+    if (module == nullptr) return luc::kLoadFailed;
+    std::int32_t status = set_api(module);
+    if (status != luc::kOk) {
+        luc_free_library(module, 0);
+        return status;
+    }
+    g_module.store(module, std::memory_order_release);
+    return luc::kOk;
+}
+
+bool has_ipv6_api() {
+    if (load() != luc::kOk) return false;
+    return g_ipv6;
+}
+
+std::int32_t startup_1_1() {
+    return start(NLucPlatform::kVersion11, "fail WSAStartup(1.1). WSAGetLastError()=%d");
+}
+
+std::int32_t startup_2_2() {
+    return start(NLucPlatform::kVersion22, "fail WSAStartup(2.2). WSAGetLastError()=%d");
+}
+
+void cleanup() {
+    if (g_module.load(std::memory_order_acquire) == nullptr) return;
+    NLucPlatform::cleanup();
+}
+
+namespace testing {
+
+void set_resolver(Resolver resolver) { g_resolver.store(resolver); }
+
+void set_library_names(const char* primary, const char* fallback) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_primary = primary;
+    g_fallback = fallback;
+}
+
+void reset() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    void* module = g_module.exchange(nullptr);
+    if (module != nullptr) luc_free_library(module, 0);
+    for (const Entry* table : {kRequired, kOptional}) {
+        for (const Entry* entry = table; entry->pointer != nullptr; ++entry) *entry->pointer = nullptr;
+    }
+    g_ipv6 = false;
+}
+
+bool loaded() { return g_module.load() != nullptr; }
+
+void* default_resolve(void* module, const char* name, int* error) {
+    return NLucPlatform::find_symbol(module, name, error);
+}
+
+}  // namespace testing
+}  // namespace NLucSocketAPI
+
+void* luc_load_library(const char* file_name, std::int32_t mode) {
+    if (file_name == nullptr) return nullptr;
+    switch (mode) {
+    case 1:
+        return NLucPlatform::open_library(file_name, false);
+    case 2:
+        return NLucPlatform::open_library(file_name, true);
+    default: {
+        void* module = NLucPlatform::open_library(file_name, false);
+        return module != nullptr ? module : NLucPlatform::open_library(file_name, true);
+    }
+    }
+}
+
+std::int32_t luc_free_library(void* handle, std::int32_t mode) {
+    // Every platform this build runs on frees modules safely, so modes 0 and 1 agree.
+    if (mode == 0 || mode == 1) return NLucPlatform::close_library(handle);
+    return 0;
+}
