@@ -48,7 +48,7 @@ std::size_t CLucByteString::capacity_for(std::size_t length) noexcept {
     for (std::size_t cls = 64; cls <= 1024; cls *= 2) {
         if (length < cls) return cls;
     }
-    return length + 1;
+    return length == npos ? 0 : length + 1;  // 0: no buffer can hold it
 }
 
 void CLucByteString::release_buffer() noexcept {
@@ -65,21 +65,6 @@ void CLucByteString::clear() noexcept {
     }
 }
 
-bool CLucByteString::reserve(std::size_t length) noexcept {
-    if (length < m_capacity) return true;
-    const std::size_t cap = capacity_for(length);
-    char* grown = new (std::nothrow) char[cap];
-    if (grown == nullptr) {
-        release_buffer();
-        return false;
-    }
-    std::memcpy(grown, m_data, m_length + 1);
-    if (m_capacity != 0) delete[] m_data;
-    m_data = grown;
-    m_capacity = cap;
-    return true;
-}
-
 std::int32_t CLucByteString::assign(const char* text) noexcept {
     return assign(text, text == nullptr ? 0 : std::strlen(text));
 }
@@ -92,7 +77,7 @@ std::int32_t CLucByteString::assign(const char* bytes, std::size_t length) noexc
     if (length >= m_capacity) {
         // The source may live inside our own buffer: copy before freeing.
         const std::size_t cap = capacity_for(length);
-        char* fresh = new (std::nothrow) char[cap];
+        char* fresh = cap == 0 ? nullptr : new (std::nothrow) char[cap];
         if (fresh == nullptr) {
             release_buffer();
             return luc::kNoMemory;
@@ -131,10 +116,11 @@ std::int32_t CLucByteString::append(char c) noexcept { return append(&c, 1); }
 
 std::int32_t CLucByteString::append(const char* bytes, std::size_t length) noexcept {
     if (length == 0 || bytes == nullptr) return luc::kOk;
-    const std::size_t total = m_length + length;
+    // A total that wraps around cannot be held: treated as no memory.
+    const std::size_t total = length > npos - 1 - m_length ? npos : m_length + length;
     if (total >= m_capacity) {
         const std::size_t cap = capacity_for(total);
-        char* grown = new (std::nothrow) char[cap];
+        char* grown = cap == 0 ? nullptr : new (std::nothrow) char[cap];
         if (grown == nullptr) {
             release_buffer();
             return luc::kNoMemory;

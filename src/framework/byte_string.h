@@ -46,7 +46,6 @@ public:
     static std::size_t capacity_for(std::size_t length) noexcept;
 
 private:
-    bool reserve(std::size_t length) noexcept;  // false: out of memory, string emptied
     void release_buffer() noexcept;
 
     char* m_data;

@@ -1,36 +1,92 @@
-// Temporary: a logger that writes nothing, until the log manager lands.
 #include "framework/log.h"
 
+#include <cstdlib>
+
+#include "framework/log_manager.h"
+#include "framework/log_null.h"
+
 namespace {
-class CNullSessionStub final : public ILucLogSession {
-public:
-    std::int32_t query_interface(LucIid, void** out) override { if (out) *out = nullptr; return luc::kNoInterface; }
-    std::int32_t query_interface_outer(LucIid iid, void** out) override { return query_interface(iid, out); }
-    std::int32_t unsupported_entry() override { return luc::kNotSupported; }
-    void release() override {}
-    const char* get_name() override { return "null_session"; }
-    std::int32_t add_output(ILucLogOutput*) override { return 0; }
-    void set_level(std::int32_t) override {}
-    std::int32_t get_level() override { return 0; }
-    void set_indent(std::int32_t) override {}
-    std::int32_t get_indent() override { return 0; }
-    std::int32_t set_columns(std::int32_t) override { return 0; }
-    std::int32_t get_columns() override { return 0; }
-    std::int32_t set_radix(std::int32_t) override { return 0; }
-    std::int32_t get_radix() override { return 10; }
-    std::int32_t reserved() override { return 0; }
-    std::int32_t log(std::int32_t, const char*, ...) override { return 0; }
-    std::int32_t log_v(std::int32_t, const char*, va_list) override { return 0; }
-};
-CNullSessionStub g_null;
-CLucModuleLog g_socket("socket");
-CLucModuleLog g_snmp("snmp");
+
+// Trivially destructible, so still usable while static objects end.
+constinit std::mutex g_singleton_lock;
+CLucLogManager* g_manager = nullptr;
+bool g_manager_ended = false;
+
+void end_manager_at_exit() {
+    CLucLogManager* manager = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_singleton_lock);
+        manager = g_manager;
+        g_manager = nullptr;
+        g_manager_ended = true;
+    }
+    delete manager;
+}
+
+constinit CLucModuleLog g_socket_log("socket");
+constinit CLucModuleLog g_snmp_log("snmp");
+
 }  // namespace
 
-ILucLogManager* luc_get_log_manager(std::int32_t* status) { luc::set_status(status, luc::kNotSupported); return nullptr; }
-std::int32_t luc_log(const char*, std::int32_t, const char*, ...) { return 0; }
-ILucLogSession* CLucModuleLog::session() { return &g_null; }
-CLucModuleLog& luc_socket_log() { return g_socket; }
-CLucModuleLog& luc_snmp_log() { return g_snmp; }
-CLucTraceScope::CLucTraceScope(ILucLogSession* session, const char* name) : m_session(session), m_name(name) {}
-CLucTraceScope::~CLucTraceScope() = default;
+ILucLogManager* luc_get_log_manager(std::int32_t* status) {
+    std::lock_guard<std::mutex> guard(g_singleton_lock);
+    if (g_manager_ended) {
+        luc::set_status(status, luc::kNotAvailable);
+        return nullptr;
+    }
+    if (g_manager == nullptr) {
+        std::int32_t result = luc::kOk;
+        g_manager = CLucLogManager::create(&result);
+        if (g_manager == nullptr) {
+            luc::set_status(status, result);
+            return nullptr;
+        }
+        std::atexit(end_manager_at_exit);
+    }
+    luc::set_status(status, luc::kOk);
+    return g_manager;
+}
+
+std::int32_t luc_log(const char* module, std::int32_t level, const char* format, ...) {
+    std::int32_t status = luc::kOk;
+    ILucLogManager* manager = luc_get_log_manager(&status);
+    if (manager == nullptr) return status;
+    ILucLogSession* session = manager->get_session(module, &status);
+    if (session == nullptr) return status;
+    va_list args;
+    va_start(args, format);
+    status = session->log_v(level, format, args);
+    va_end(args);
+    return status;
+}
+
+ILucLogSession* CLucModuleLog::session() {
+    std::uint64_t generation = luc_log_generation();
+    if (m_generation.load(std::memory_order_acquire) == generation) {
+        ILucLogSession* cached = m_session.load(std::memory_order_acquire);
+        if (cached != nullptr) return cached;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    generation = luc_log_generation();
+    if (m_generation.load(std::memory_order_relaxed) == generation) {
+        ILucLogSession* cached = m_session.load(std::memory_order_relaxed);
+        if (cached != nullptr) return cached;
+    }
+    ILucLogSession* resolved = nullptr;
+    if (ILucLogManager* manager = luc_get_log_manager(nullptr)) resolved = manager->get_session(m_module, nullptr);
+    if (resolved == nullptr) resolved = luc_null_log_session();
+    m_session.store(resolved, std::memory_order_release);
+    m_generation.store(generation, std::memory_order_release);
+    return resolved;
+}
+
+CLucModuleLog& luc_socket_log() { return g_socket_log; }
+CLucModuleLog& luc_snmp_log() { return g_snmp_log; }
+
+CLucTraceScope::CLucTraceScope(ILucLogSession* session, const char* name) : m_session(session), m_name(name) {
+    if (m_session != nullptr) m_session->log(LOG_TRACE, "[%s] enter.", m_name != nullptr ? m_name : "");
+}
+
+CLucTraceScope::~CLucTraceScope() {
+    if (m_session != nullptr) m_session->log(LOG_TRACE, "[%s] exit.", m_name != nullptr ? m_name : "");
+}

@@ -3,6 +3,7 @@
 // session has level mask 0, so nothing is written anywhere.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
@@ -102,6 +103,9 @@ protected:
     ~ILucLogManager() = default;
 };
 
+// The process-wide manager, created on first call and ended at process exit
+// (afterwards: null with -7). Writes 0 into *status on success, -3 when
+// memory ran out.
 ILucLogManager* luc_get_log_manager(std::int32_t* status);
 
 // Logs one line through the session of `module`, created on first use.
@@ -112,6 +116,7 @@ std::int32_t luc_log(const char* module, std::int32_t level, const char* format,
     ;
 
 // Caches the session of one module ("socket", "snmp") after the first lookup.
+// session() never answers null: without a manager it is the null session.
 class CLucModuleLog {
 public:
     explicit constexpr CLucModuleLog(const char* module) : m_module(module) {}
@@ -119,7 +124,11 @@ public:
     const char* module() const { return m_module; }
 
 private:
-    ILucLogSession* m_session = nullptr;
+    // The session is cached with the log generation it was resolved in; a
+    // manager reset starts a new generation and the next call looks it up
+    // again. Read without the lock, written under it (session first).
+    std::atomic<ILucLogSession*> m_session{nullptr};
+    std::atomic<std::uint64_t> m_generation{0};
     const char* m_module;
     std::mutex m_lock;
 };
