@@ -1,0 +1,37 @@
+// Get-data component: one request or one table walk against one device.
+// Order of use: luc_create_get_data, optionally set_community, init, one or
+// more add_oid_*, exactly one of set_data/get_data/get_string/get_integers/
+// get_integer, release. get_protocol needs no init.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "components/v3_params.h"
+#include "net/network_address.h"
+
+class ILusObjectList;
+
+class ILucGetData {
+public:
+    virtual void release() = 0;                                            // 0
+    virtual void set_community(const char* text) = 0;                      // 1
+    virtual std::int32_t init(const char* address, ILucNetworkAddress::EProtocol protocol,
+                              std::uint16_t port, int version, const LucV3Params* params,
+                              int timeout, int retries, unsigned max_message_size) = 0;  // 2
+    virtual std::int32_t add_oid_string(const char* oid, bool append_zero) = 0;         // 3
+    virtual std::int32_t add_oid_integer(const char* oid, const char* index, int value) = 0;  // 4
+    virtual std::int32_t set_data() = 0;                                    // 5
+    // GetNext walk from the columns added; one PDU per row is appended to rows.
+    virtual std::int32_t get_data(ILusObjectList* rows, const char* root) = 0;  // 6
+    // GET; the text of the first value, cut to `size` bytes with its NUL.
+    virtual std::int32_t get_string(char* out, std::size_t size) = 0;      // 7
+    virtual std::int32_t get_integers(int* out, int count) = 0;            // 8
+    virtual std::int32_t get_integer(int* out) = 0;                        // 9
+    virtual std::int32_t get_protocol(const char* address, ILucNetworkAddress::EProtocol* out) = 0;  // 10
+
+protected:
+    virtual ~ILucGetData() = default;                                       // 11
+};
+
+ILucGetData* luc_create_get_data(std::int32_t* status = nullptr);
