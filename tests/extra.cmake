@@ -1,1 +1,14 @@
 # Test registrations that are not one-executable-per-layer (C header check, symbol table, scripts).
+
+# The public header is valid C11 and a C program links libzil.so through it.
+add_executable(test_api_c_header ${CMAKE_CURRENT_SOURCE_DIR}/api/c_header_check.c)
+set_target_properties(test_api_c_header PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+target_compile_options(test_api_c_header PRIVATE -Wall -Wextra -Werror -pedantic)
+target_link_libraries(test_api_c_header PRIVATE zil)
+add_test(NAME api_c_header COMMAND test_api_c_header)
+set_tests_properties(api_c_header PROPERTIES LABELS api)
+
+# libzil.so exports the 36 functions and the option classes, nothing else.
+add_test(NAME api_exported_symbols
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/api/check_exports.sh $<TARGET_FILE:zil> ${CMAKE_NM})
+set_tests_properties(api_exported_symbols PROPERTIES LABELS api)

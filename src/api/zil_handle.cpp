@@ -1,0 +1,58 @@
+#include "api/zil_handle.h"
+
+#include <cstring>
+#include <new>
+
+#include "api/zil_find_device.h"
+#include "device/usm_plugin.h"
+#include "framework/status.h"
+#include "zil_options.h"
+
+CZilHandle* zil_create_handle(std::int32_t* status) {
+    CZilHandle* handle = new (std::nothrow) CZilHandle();
+    if (handle != nullptr) {
+        handle->m_pFind = new (std::nothrow) CZilFindDevice();
+        if (handle->m_pFind != nullptr) handle->m_pUsm = zil_create_plugin_usm();
+        if (handle->m_pUsm == nullptr) {
+            delete handle;
+            handle = nullptr;
+        }
+    }
+    luc::set_status(status, handle != nullptr ? luc::kOk : luc::kNoMemory);
+    return handle;
+}
+
+CZilHandle::~CZilHandle() {
+    // The option and status objects point into the plug-in's texts: the
+    // plug-in goes last.
+    set_option(nullptr);
+    delete m_pFind;
+    set_status(nullptr);
+    if (m_pUsm != nullptr) m_pUsm->release();
+}
+
+void CZilHandle::set_option(CZilDevCommOption* option) {
+    if (m_pOption != nullptr && m_pOption != option) m_pOption->destroy();
+    m_pOption = option;
+}
+
+void CZilHandle::set_status(CZilDeviceStatus* status) {
+    // LEAD: release the old status object here once device/zil_device_status.h exists (empty its record lists, then delete).
+    m_pStatus = status;
+}
+
+std::int32_t CZilHandle::set_community(ECommunity which, const char* value) {
+    if (value == nullptr || std::strlen(value) >= kCommunitySize) return luc::kInvalidArg;
+    char* field = which == COMMUNITY_FIND           ? m_community_find
+                  : which == COMMUNITY_GET_OPTION ? m_community_get_option
+                                                   : m_community_write;
+    std::memset(field, 0, kCommunitySize);
+    std::strcpy(field, value);
+    return luc::kOk;
+}
+
+const char* CZilHandle::community(ECommunity which) const {
+    return which == COMMUNITY_FIND           ? m_community_find
+           : which == COMMUNITY_GET_OPTION ? m_community_get_option
+                                            : m_community_write;
+}

@@ -1,0 +1,52 @@
+// The object behind the opaque handle of the exported functions. It owns the
+// discovery object and the USM plug-in for its whole life, and the option and
+// status objects of the most recently opened device.
+#pragma once
+
+#include <cstdint>
+
+#include "zil.h"
+
+class CZilDevCommOption;
+class CZilDeviceStatus;
+class CZilFindDevice;
+class IZilPluginUSM;
+
+class CZilHandle {
+public:
+    enum : std::int32_t { kCommunitySize = 256 };
+
+    enum ECommunity : std::int32_t { COMMUNITY_FIND, COMMUNITY_GET_OPTION, COMMUNITY_WRITE };
+
+    virtual ~CZilHandle();
+
+    // Copies a community; a value that does not fit its field (more than 255
+    // characters) → -2 and the field keeps its value.
+    std::int32_t set_community(ECommunity which, const char* value);
+    const char* community(ECommunity which) const;
+
+    CZilDevCommOption* option() const { return m_pOption; }
+    CZilFindDevice* find() const { return m_pFind; }
+    CZilDeviceStatus* status() const { return m_pStatus; }
+    IZilPluginUSM* usm() const { return m_pUsm; }
+
+    // Replace the device objects, destroying the ones held.
+    void set_option(CZilDevCommOption* option);
+    void set_status(CZilDeviceStatus* status);
+
+private:
+    friend CZilHandle* zil_create_handle(std::int32_t* status);
+    CZilHandle() = default;
+
+    CZilDevCommOption* m_pOption = nullptr;
+    CZilFindDevice* m_pFind = nullptr;
+    char m_community_find[kCommunitySize] = {};
+    char m_community_get_option[kCommunitySize] = {};
+    char m_community_write[kCommunitySize] = {};
+    CZilDeviceStatus* m_pStatus = nullptr;
+    IZilPluginUSM* m_pUsm = nullptr;
+};
+
+// A new handle with its discovery object and USM plug-in (defaults); null with
+// -3 when memory ran out, nothing left behind.
+CZilHandle* zil_create_handle(std::int32_t* status = nullptr);
