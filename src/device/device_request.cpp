@@ -1,0 +1,135 @@
+#include "device/device_request.h"
+
+#include "framework/log.h"
+#include "framework/status.h"
+#include "snmp/model/packet_list.h"
+
+namespace {
+
+void log_step(const char* step, std::int32_t status) {
+    (void)status;  // the line shows the step name alone
+    luc_log("Zil", LOG_ERROR, "%s", step);
+}
+
+// Releases the component when the scope ends.
+struct SComponent {
+    ILucGetData* p;
+    ~SComponent() {
+        if (p != nullptr) p->release();
+    }
+};
+
+}  // namespace
+
+SZilConnection zil_make_connection(const char* address, std::int32_t protocol, std::uint16_t port,
+                                   std::int32_t version, const LucV3Params* v3_params, std::int32_t timeout,
+                                   std::int32_t retries, std::uint32_t max_message_size, const char* community) {
+    return SZilConnection{address,   static_cast<ILucNetworkAddress::EProtocol>(protocol),
+                          port,      version,
+                          v3_params, timeout,
+                          retries,   max_message_size,
+                          community};
+}
+
+ILucGetData* zil_begin_request(const SZilConnection& c, const char* const* oids, std::size_t count,
+                               bool append_zero, std::int32_t* status) {
+    std::int32_t st = luc::kOk;
+    ILucGetData* data = luc_create_get_data(&st);
+    if (data == nullptr) {
+        log_step("luc_create_get_data()", st);
+        luc::set_status(status, st);
+        return nullptr;
+    }
+    if (c.community != nullptr) data->set_community(c.community);
+    st = data->init(c.address, c.protocol, c.port, c.version, c.v3_params, c.timeout, c.retries,
+                    c.max_message_size);
+    if (st != luc::kOk) {
+        log_step("pGetData->init()", st);
+        data->release();
+        luc::set_status(status, st);
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        st = data->add_oid_string(oids[i], append_zero);
+        if (st != luc::kOk) {
+            log_step("pGetData->add_oid_string()", st);
+            data->release();
+            luc::set_status(status, st);
+            return nullptr;
+        }
+    }
+    luc::set_status(status, luc::kOk);
+    return data;
+}
+
+std::int32_t zil_get_string(const SZilConnection& c, const char* oid, bool append_zero, char* out,
+                            std::size_t size, bool log_failure) {
+    std::int32_t status = luc::kOk;
+    SComponent data{zil_begin_request(c, &oid, 1, append_zero, &status)};
+    if (data.p == nullptr) return status;
+    status = data.p->get_string(out, size);
+    if (status != luc::kOk && log_failure) log_step("pGetData->get_data()", status);
+    return status;
+}
+
+std::int32_t zil_get_integer(const SZilConnection& c, const char* oid, bool append_zero, int* out) {
+    std::int32_t status = luc::kOk;
+    SComponent data{zil_begin_request(c, &oid, 1, append_zero, &status)};
+    if (data.p == nullptr) return status;
+    status = data.p->get_integer(out);
+    if (status != luc::kOk) log_step("pGetData->get_data()", status);
+    return status;
+}
+
+std::int32_t zil_get_integers(const SZilConnection& c, const char* const* oids, std::size_t oid_count,
+                              bool append_zero, int* out, int count) {
+    std::int32_t status = luc::kOk;
+    SComponent data{zil_begin_request(c, oids, oid_count, append_zero, &status)};
+    if (data.p == nullptr) return status;
+    status = data.p->get_integers(out, count);
+    if (status != luc::kOk) log_step("pGetData->get_data()", status);
+    return status;
+}
+
+CZilTableRows::~CZilTableRows() { reset(); }
+
+void CZilTableRows::reset() {
+    if (m_rows != nullptr) {
+        if (m_it != nullptr) m_rows->release_iterator(m_it);
+        m_rows->release();
+    }
+    m_rows = nullptr;
+    m_it = nullptr;
+    m_started = false;
+}
+
+std::int32_t CZilTableRows::walk(const SZilConnection& c, const char* const* columns, std::size_t count) {
+    reset();
+    if (columns == nullptr || count == 0) return luc::kInvalidArg;
+    std::int32_t status = luc::kOk;
+    SComponent data{zil_begin_request(c, columns, count, false, &status)};
+    if (data.p == nullptr) return status;
+    m_rows = lus_create_object_list(&status);
+    if (m_rows == nullptr) return status;
+    status = data.p->get_data(m_rows, columns[0]);
+    if (status != luc::kOk) {
+        log_step("pGetData->get_data()", status);
+        reset();
+        return status;
+    }
+    m_it = m_rows->begin(&status);
+    if (m_it == nullptr) {
+        reset();
+        return status;
+    }
+    return luc::kOk;
+}
+
+ILusPdu* CZilTableRows::next() {
+    if (m_rows == nullptr || m_it == nullptr) return nullptr;
+    if (m_started) m_rows->advance(m_it);
+    m_started = true;
+    return m_rows->get(m_it);
+}
+
+std::size_t CZilTableRows::count() const { return m_rows != nullptr ? m_rows->count() : 0; }

@@ -1,0 +1,68 @@
+// The request preamble shared by the option classes and the status object:
+// create a get-data component, set the community, init it with the device's
+// connection data, add the OIDs, run one operation, release. Failures are
+// logged under the name of the failed step (module "Zil", error level).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "components/get_data.h"
+#include "components/v3_params.h"
+#include "net/network_address.h"
+
+class ILusObjectList;
+class ILusPdu;
+class ILusListIterator;
+
+struct SZilConnection {
+    const char* address;
+    ILucNetworkAddress::EProtocol protocol;
+    std::uint16_t port;
+    std::int32_t version;
+    const LucV3Params* v3_params;
+    std::int32_t timeout;
+    std::int32_t retries;
+    std::uint32_t max_message_size;
+    const char* community;  // null: the component's default "public"
+};
+
+SZilConnection zil_make_connection(const char* address, std::int32_t protocol, std::uint16_t port,
+                                   std::int32_t version, const LucV3Params* v3_params, std::int32_t timeout,
+                                   std::int32_t retries, std::uint32_t max_message_size, const char* community);
+
+// Steps up to the OIDs: a ready component, or null with the logged status.
+ILucGetData* zil_begin_request(const SZilConnection& connection, const char* const* oids, std::size_t count,
+                               bool append_zero, std::int32_t* status);
+
+// GET of one OID; the text cut to `size`. A failure of the GET itself is
+// logged as "pGetData->get_data()" only when `log_failure` is set.
+std::int32_t zil_get_string(const SZilConnection& connection, const char* oid, bool append_zero, char* out,
+                            std::size_t size, bool log_failure);
+// GET of one OID read as a signed integer (failure logged).
+std::int32_t zil_get_integer(const SZilConnection& connection, const char* oid, bool append_zero, int* out);
+// One GET of several OIDs, the first `count` values as signed integers.
+std::int32_t zil_get_integers(const SZilConnection& connection, const char* const* oids, std::size_t oid_count,
+                              bool append_zero, int* out, int count);
+
+// The rows of one GetNext walk, released with this object.
+class CZilTableRows {
+public:
+    CZilTableRows() = default;
+    ~CZilTableRows();
+    CZilTableRows(const CZilTableRows&) = delete;
+    CZilTableRows& operator=(const CZilTableRows&) = delete;
+
+    // Walks the columns (root: the first); a failure keeps no rows.
+    std::int32_t walk(const SZilConnection& connection, const char* const* columns, std::size_t count);
+    // Lends the next row in table order, or null after the last.
+    ILusPdu* next();
+    std::size_t count() const;
+
+private:
+    void reset();
+
+    ILusObjectList* m_rows = nullptr;
+    ILusListIterator* m_it = nullptr;
+    bool m_started = false;
+};
