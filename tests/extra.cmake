@@ -12,3 +12,12 @@ set_tests_properties(api_c_header PROPERTIES LABELS api)
 add_test(NAME api_exported_symbols
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/api/check_exports.sh $<TARGET_FILE:zil> ${CMAKE_NM})
 set_tests_properties(api_exported_symbols PROPERTIES LABELS api)
+
+# Tests of the shared test helpers (agents, namespaces) in tests/support.
+file(GLOB _support_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_tests/*_test.cpp)
+if(_support_tests AND TARGET zil_test_support)
+  add_executable(test_support ${_support_tests})
+  target_link_libraries(test_support PRIVATE zil_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(test_support DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS support ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endif()

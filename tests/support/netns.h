@@ -1,0 +1,116 @@
+#pragma once
+// Private test networks in Linux network namespaces.
+//
+// Every namespace made here is named "zil-<pid>-<seq>[-<member>]" and removed
+// by its owner's destructor; namespaces left by a test binary that died are
+// removed by the next one that makes a namespace. Traffic never leaves them:
+// the IPv4 range 10.203.0.0/24 exists only inside the namespaces, and the
+// bridge that joins them lives in a namespace of its own ("-hub").
+//
+//   TestNetwork net(2);
+//   if (!net.ok()) GTEST_SKIP() << net.error();
+//   SnmpdAgent agent(SnmpdAgent::Options::in_namespace(net.name(1), "0.0.0.0", 161));
+//   NetnsScope inside(net.name(0));   // this thread's new sockets are in ns 0
+//
+// Agents on port 161 at 127.0.0.x (the API only talks to port 161):
+//
+//   Netns lo_ns;
+//   if (!lo_ns.ok()) GTEST_SKIP() << lo_ns.error();
+//   SnmpsimAgent sim(SnmpsimAgent::Options::in_namespace(lo_ns.name(), "127.0.0.2", 161));
+//   NetnsScope inside(lo_ns.name());
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace zil_test {
+
+// Moves the calling thread into a namespace (new sockets are made there) and
+// back on destruction. Other threads are not affected.
+class NetnsScope {
+public:
+    explicit NetnsScope(const std::string& netns);
+    ~NetnsScope();
+    NetnsScope(const NetnsScope&) = delete;
+    NetnsScope& operator=(const NetnsScope&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+private:
+    int saved_fd_ = -1;
+    bool ok_ = false;
+    std::string error_;
+};
+
+// One fresh namespace with its loopback up (so all of 127.0.0.0/8 answers).
+class Netns {
+public:
+    // `suffix` is appended to the unique name ("zil-<pid>-<seq>-<suffix>").
+    explicit Netns(const std::string& suffix = "");
+    ~Netns();
+    Netns(const Netns&) = delete;
+    Netns& operator=(const Netns&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    const std::string& name() const { return name_; }
+    // Runs a command inside the namespace.
+    CommandResult exec(const std::vector<std::string>& argv, int timeout_ms = 10000) const;
+
+    // A unique tag per namespace group: "zil-<pid>-<seq>".
+    static std::string next_tag();
+
+private:
+    friend class TestNetwork;
+    Netns(const std::string& full_name, bool);  // exact name, used by TestNetwork
+    void create();
+
+    std::string name_;
+    bool ok_ = false;
+    std::string error_;
+};
+
+// N namespaces, each with an "eth0" on one bridge: member i has 10.203.0.(i+1)/24
+// (broadcast 10.203.0.255, default route on eth0 so 255.255.255.255 goes out
+// there) and the link-local fe80::203:(i+1)/64, without duplicate detection.
+class TestNetwork {
+public:
+    explicit TestNetwork(int members);
+    ~TestNetwork();
+    TestNetwork(const TestNetwork&) = delete;
+    TestNetwork& operator=(const TestNetwork&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    int size() const { return static_cast<int>(members_.size()); }
+    const std::string& name(int i) const { return members_[i]->name(); }
+    static std::string ipv4(int i) { return "10.203.0." + std::to_string(i + 1); }
+    static std::string ipv4_broadcast() { return "10.203.0.255"; }
+    static std::string ipv6_link_local(int i) { return "fe80::203:" + std::to_string(i + 1); }
+    static std::string interface_name() { return "eth0"; }
+    CommandResult exec(int i, const std::vector<std::string>& argv, int timeout_ms = 10000) const;
+
+private:
+    bool step(const std::vector<std::string>& argv);
+
+    std::string tag_;
+    std::unique_ptr<Netns> hub_;
+    std::vector<std::unique_ptr<Netns>> members_;
+    bool ok_ = false;
+    std::string error_;
+};
+
+// Whether this process may make network namespaces; the reason when not.
+bool netns_supported(std::string* reason = nullptr);
+
+// Deletes "zil-<pid>-..." namespaces whose process is gone. Returns how many.
+int remove_stale_namespaces();
+
+}  // namespace zil_test
+
+// Skips the current test, with the reason, when the object could not be made.
+#define ZIL_SKIP_UNLESS_OK(obj) \
+    do { if (!(obj).ok()) GTEST_SKIP() << (obj).error(); } while (0)

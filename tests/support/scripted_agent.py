@@ -1,0 +1,238 @@
+#!/usr/bin/python3
+"""A misbehaving SNMPv1/v2c agent for the session tests.
+
+Run with Debian's /usr/bin/python3 (pysnmp4's BER codec). It binds one UDP
+socket, then keeps its counters in --status-file (rewritten atomically after
+every datagram and at exit) as "key=value" lines, the first being "port=N".
+
+Behaviours (--behaviour):
+  normal                 answer every request
+  other-id               first a reply with another request id, then the right one
+  other-id-only          only replies with another request id
+  garbage                only an undecodable datagram
+  garbage-then-good      an undecodable datagram, then the right reply
+  silent                 never answer (count the attempts)
+  big-reply              the right reply, padded past 2048 bytes
+  toobig                 tooBig for every request of more than --max-bindings bindings
+  second-fragment-error  like toobig, and the second request of at most
+                         --max-bindings bindings after a tooBig gets
+                         --error-status (default 2, noSuchName) with index 1
+
+Values: the objects below, and, unless --strict, any other OID that a GET
+names answers INTEGER = its last arc (so split requests are easy to check).
+GetNext walks the objects below; SET stores and echoes the values.
+"""
+import argparse
+import os
+import select
+import socket
+import sys
+import time
+
+from pyasn1.codec.ber import decoder, encoder
+from pyasn1.type import univ
+from pysnmp.proto import api
+
+FAMILY_OID = "1.3.6.1.4.1.297.1.11.93.1.38.4.1"
+TOO_BIG = 1
+
+
+def oid(text):
+    return tuple(int(a) for a in text.split("."))
+
+
+def initial_mib(v2c):
+    mod = api.protoModules[v2c]
+    mib = {
+        oid("1.3.6.1.2.1.1.1.0"): mod.OctetString("scripted agent"),
+        oid("1.3.6.1.2.1.1.2.0"): mod.ObjectIdentifier(FAMILY_OID),
+        oid("1.3.6.1.2.1.1.3.0"): mod.TimeTicks(4242),
+        oid("1.3.6.1.2.1.1.5.0"): mod.OctetString("scripted"),
+    }
+    for i in range(1, 21):
+        mib[oid("1.3.6.1.4.1.99999.1.%d" % i)] = mod.Integer(i)
+    return mib
+
+
+class Agent:
+    def __init__(self, args):
+        self.args = args
+        family = socket.AF_INET6 if ":" in args.address else socket.AF_INET
+        self.sock = socket.socket(family, socket.SOCK_DGRAM)
+        self.sock.bind((args.address, args.port))
+        self.port = self.sock.getsockname()[1]
+        self.mibs = {0: initial_mib(0), 1: initial_mib(1)}
+        self.counters = dict(received=0, decoded=0, undecodable=0, replies=0, toobig=0,
+                             fragment_errors=0, last_request_id=-1, max_bindings_seen=0)
+        self.sizes = []              # binding count of every decoded request
+        self.fragments_since_split = None
+        self.write_status()
+
+    # ---- status file -------------------------------------------------------
+    def write_status(self):
+        lines = ["port=%d" % self.port, "behaviour=%s" % self.args.behaviour]
+        lines += ["%s=%s" % kv for kv in self.counters.items()]
+        lines.append("sizes=%s" % ",".join(str(s) for s in self.sizes[-200:]))
+        tmp = self.args.status_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        os.replace(tmp, self.args.status_file)
+
+    # ---- replies -----------------------------------------------------------
+    def send(self, data, peer):
+        if self.args.delay_ms:
+            time.sleep(self.args.delay_ms / 1000.0)
+        # Counted before it leaves, so a test that got the reply sees the count.
+        self.counters["replies"] += 1
+        self.write_status()
+        self.sock.sendto(data, peer)
+
+    def answer(self, ver, mod, req_pdu, var_binds):
+        """Fills a response PDU with the normal answer."""
+        rsp_pdu = mod.apiPDU.getResponse(req_pdu)
+        mib = self.mibs[ver]
+        out = []
+        error_status, error_index = 0, 0
+        keys = sorted(mib)
+        for i, (name, value) in enumerate(var_binds, 1):
+            key = tuple(name)
+            if req_pdu.isSameTypeWith(mod.GetNextRequestPDU()):
+                nxt = next((k for k in keys if k > key), None)
+                if nxt is None:
+                    if ver == 0:
+                        error_status, error_index = error_status or 2, error_index or i
+                        out.append((name, value))
+                    else:
+                        out.append((name, api.v2c.EndOfMibView()))
+                else:
+                    out.append((univ.ObjectIdentifier(nxt), mib[nxt]))
+            elif req_pdu.isSameTypeWith(mod.SetRequestPDU()):
+                mib[key] = value
+                out.append((name, value))
+            elif key in mib:
+                out.append((name, mib[key]))
+            elif not self.args.strict:
+                out.append((name, mod.Integer(key[-1] if key else 0)))
+            elif ver == 0:
+                error_status, error_index = error_status or 2, error_index or i
+                out.append((name, value))
+            else:
+                out.append((name, api.v2c.NoSuchObject()))
+        mod.apiPDU.setVarBinds(rsp_pdu, out)
+        if error_status:
+            mod.apiPDU.setErrorStatus(rsp_pdu, error_status)
+            mod.apiPDU.setErrorIndex(rsp_pdu, error_index)
+        return rsp_pdu
+
+    def error_reply(self, mod, ver, req_pdu, var_binds, status, index):
+        rsp_pdu = mod.apiPDU.getResponse(req_pdu)
+        # RFC 3416 sends tooBig without bindings; SNMPv1 echoes the request's.
+        echo = [] if (status == TOO_BIG and ver == 1) else list(var_binds)
+        mod.apiPDU.setVarBinds(rsp_pdu, echo)
+        mod.apiPDU.setErrorStatus(rsp_pdu, status)
+        mod.apiPDU.setErrorIndex(rsp_pdu, index)
+        return rsp_pdu
+
+    def encode(self, mod, req_msg, rsp_pdu):
+        rsp_msg = mod.apiMessage.getResponse(req_msg)
+        mod.apiMessage.setPDU(rsp_msg, rsp_pdu)
+        return encoder.encode(rsp_msg)
+
+    # ---- one datagram ------------------------------------------------------
+    def handle(self, data, peer):
+        a = self.args
+        self.counters["received"] += 1
+        self.write_status()
+        try:
+            ver = int(api.decodeMessageVersion(data))
+            mod = api.protoModules[ver]
+            req_msg, _ = decoder.decode(data, asn1Spec=mod.Message())
+            req_pdu = mod.apiMessage.getPDU(req_msg)
+            var_binds = mod.apiPDU.getVarBinds(req_pdu)
+            req_id = int(mod.apiPDU.getRequestID(req_pdu))
+        except Exception:
+            self.counters["undecodable"] += 1
+            return
+        self.counters["decoded"] += 1
+        self.counters["last_request_id"] = req_id
+        n = len(var_binds)
+        self.sizes.append(n)
+        self.counters["max_bindings_seen"] = max(self.counters["max_bindings_seen"], n)
+        self.write_status()
+
+        b = a.behaviour
+        if b == "silent":
+            return
+        if b in ("garbage", "garbage-then-good"):
+            # A SEQUENCE that claims far more content than the datagram holds.
+            self.send(b"\x30\x82\x7f\xff\x02\x01\x00\x04\x06pub", peer)
+            if b == "garbage":
+                return
+        if b in ("toobig", "second-fragment-error") and n > a.max_bindings:
+            self.counters["toobig"] += 1
+            self.fragments_since_split = 0
+            self.send(self.encode(mod, req_msg,
+                                  self.error_reply(mod, ver, req_pdu, var_binds, TOO_BIG, 0)), peer)
+            return
+        if b == "second-fragment-error" and self.fragments_since_split is not None:
+            self.fragments_since_split += 1
+            if self.fragments_since_split == 2:
+                self.counters["fragment_errors"] += 1
+                rsp = self.error_reply(mod, ver, req_pdu, var_binds, a.error_status, 1)
+                self.send(self.encode(mod, req_msg, rsp), peer)
+                return
+
+        rsp_pdu = self.answer(ver, mod, req_pdu, var_binds)
+        if b == "big-reply":
+            out = list(mod.apiPDU.getVarBinds(rsp_pdu))
+            if out:
+                out[0] = (out[0][0], mod.OctetString(b"B" * 3000))
+                mod.apiPDU.setVarBinds(rsp_pdu, out)
+        if b in ("other-id", "other-id-only"):
+            other = mod.apiPDU.getResponse(req_pdu)
+            mod.apiPDU.setRequestID(other, (req_id + 1000) % 2147483647)
+            mod.apiPDU.setVarBinds(other, mod.apiPDU.getVarBinds(rsp_pdu))
+            self.send(self.encode(mod, req_msg, other), peer)
+            if b == "other-id-only":
+                return
+        self.send(self.encode(mod, req_msg, rsp_pdu), peer)
+
+    def run(self):
+        deadline = time.monotonic() + self.args.max_runtime
+        parent = self.args.parent
+        while time.monotonic() < deadline:
+            if parent and os.getppid() != parent:
+                break  # the test binary is gone
+            ready, _, _ = select.select([self.sock], [], [], 0.2)
+            if not ready:
+                continue
+            data, peer = self.sock.recvfrom(65535)
+            self.handle(data, peer)
+            self.write_status()
+        self.write_status()
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--behaviour", default="normal",
+                   choices=["normal", "other-id", "other-id-only", "garbage",
+                            "garbage-then-good", "silent", "big-reply", "toobig",
+                            "second-fragment-error"])
+    p.add_argument("--max-bindings", type=int, default=4)
+    p.add_argument("--error-status", type=int, default=2)
+    p.add_argument("--delay-ms", type=int, default=0)
+    p.add_argument("--strict", action="store_true")
+    p.add_argument("--address", default="127.0.0.1")
+    p.add_argument("--port", type=int, default=0)
+    p.add_argument("--status-file", required=True)
+    p.add_argument("--parent", type=int, default=0, help="exit when this parent is gone")
+    p.add_argument("--max-runtime", type=float, default=900.0)
+    args = p.parse_args()
+    agent = Agent(args)
+    import signal
+    signal.signal(signal.SIGTERM, lambda *_: (agent.write_status(), sys.exit(0)))
+    agent.run()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,73 @@
+#include "support/temp_dir.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#ifndef ZIL_SOURCE_DIR
+#define ZIL_SOURCE_DIR "."
+#endif
+
+namespace zil_test {
+
+namespace {
+std::string temp_base() {
+    const char* env = std::getenv("ZIL_TEST_TMP");
+    std::string base = (env && *env) ? env : "/tmp";
+    std::error_code ec;
+    std::filesystem::create_directories(base, ec);
+    return base;
+}
+}  // namespace
+
+TempDir::TempDir(const std::string& prefix) {
+    std::string templ = temp_base() + "/" + prefix + "XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()) == nullptr) return;
+    path_ = buf.data();
+    ::chmod(path_.c_str(), 0755);
+}
+
+TempDir::~TempDir() {
+    if (path_.empty()) return;
+    // Kept on request so that a failing agent's log can be read afterwards.
+    const char* keep = std::getenv("ZIL_KEEP_AGENT_DIRS");
+    if (keep && *keep) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string read_file_tail(const std::string& path, std::size_t max_bytes) {
+    std::string all = read_file(path);
+    if (all.size() > max_bytes) all.erase(0, all.size() - max_bytes);
+    return all;
+}
+
+bool write_file(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << content;
+    return static_cast<bool>(out.flush());
+}
+
+std::string fixture_path(const std::string& name) {
+    return std::string(ZIL_SOURCE_DIR) + "/tests/fixtures/" + name;
+}
+
+std::string support_path(const std::string& name) {
+    return std::string(ZIL_SOURCE_DIR) + "/tests/support/" + name;
+}
+
+}  // namespace zil_test
