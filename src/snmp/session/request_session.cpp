@@ -1,0 +1,157 @@
+#include <new>
+
+#include "framework/log.h"
+#include "framework/status.h"
+#include "framework/stream_registry.h"
+#include "snmp/ber/ber_status.h"
+#include "snmp/ber/raw_packet.h"
+#include "snmp/model/packet.h"
+#include "snmp/model/pdu.h"
+#include "snmp/model/target.h"
+#include "snmp/session/request_session_impl.h"
+#include "snmp/session/session_util.h"
+#include "snmp/session/session_status.h"
+
+using lus_session::text_of;
+using lus_session::tick_ms;
+
+namespace {
+
+// Fragments wanted after the encoder could write only `encoded` of `total`
+// bindings. All fitted but the header did not: 2. None fitted: one binding
+// per fragment, so every binding gets its own chance.
+std::int32_t fragments_for_overflow(std::size_t total, std::int32_t encoded) {
+    if (encoded < 0) encoded = 0;
+    const auto k = static_cast<std::size_t>(encoded);
+    if (k >= total) return 2;
+    if (k == 0) return total < 2 ? 2 : static_cast<std::int32_t>(total);
+    return static_cast<std::int32_t>((total + k - 1) / k);
+}
+
+}  // namespace
+
+ILusSession* lus_create_request_session(std::int32_t* status) {
+    auto* session = new (std::nothrow) CLusRequestSession();
+    luc::set_status(status, session != nullptr ? luc::kOk : luc::kNoMemory);
+    return session;
+}
+
+void CLusRequestSession::release() { delete this; }
+
+std::int32_t CLusRequestSession::send_sync(ILusPdu* pdu, ILusSnmpTarget* target) {
+    if (pdu == nullptr || target == nullptr || target->get_address() == nullptr) return luc::kInvalidArg;
+    std::int32_t result = m_channel.open_channel(target->get_address()->get_protocol(), target->get_port());
+    if (result != luc::kOk) return result;
+    std::int32_t fragments = 0;
+    result = _send_and_receive(pdu, target, &fragments);
+    if (fragments != 0) return fragment_process(pdu, target, fragments);
+    return result;
+}
+
+std::int32_t CLusRequestSession::send_sync(ILusSnmpPacket* packet) {
+    if (packet == nullptr) return luc::kInvalidArg;
+    ILusPdu* pdu = packet->take_pdu();
+    ILusSnmpTarget* target = packet->take_target();
+    const std::int32_t result = send_sync(pdu, target);
+    packet->set_pdu(pdu);
+    packet->set_target(target);
+    return result;
+}
+
+std::int32_t CLusRequestSession::_send_and_receive(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* fragments) {
+    if (pdu == nullptr || target == nullptr) return luc::kInvalidArg;
+    const ILucNetworkAddress* destination = target->get_address();
+    if (destination == nullptr) return luc::kInvalidArg;
+
+    std::int32_t result = luc::kOk;
+    std::int32_t encoded = 0;
+    ILusRawPacket* raw = m_channel.encode_request(pdu, target, &result, &encoded);
+    if (raw == nullptr) {
+        if (result == lus::kEncodeOverflow && fragments != nullptr) {
+            const ILusVarBindList* list = pdu->get_varbind_list();
+            *fragments = fragments_for_overflow(list != nullptr ? list->count() : 0, encoded);
+        }
+        return result;
+    }
+
+    const std::int32_t timeout = target->get_timeout();
+    const std::int32_t retries = target->get_retries();
+    luc_log("snmp", LOG_INFO, "_send_and_receive(): timeout= %d, retries=%d", timeout, retries);
+
+    // Negative retries still make one attempt; a time-out of 0 or less cannot
+    // accept any reply, so the request times out without waiting.
+    const std::int64_t attempts = retries < 0 ? 1 : static_cast<std::int64_t>(retries) + 1;
+    result = luc::kSocketTimeout;
+    ILucNetworkAddress* accepted = nullptr;
+    bool done = timeout <= 0;
+    if (done) luc_log("snmp", LOG_ERROR, "_send_and_receive(): receive timeout.");
+
+    for (std::int64_t attempt = 0; !done && attempt < attempts; ++attempt) {
+        luc_log("snmp", LOG_DEBUG, "_send_and_receive(): try %d, destination=%s", static_cast<int>(attempt),
+                text_of(destination));
+        const std::int32_t sent = m_channel.send_raw(raw, destination);
+        if (sent != luc::kOk) {
+            result = sent;
+            break;
+        }
+        std::int64_t remaining = timeout;
+        std::int64_t t0 = tick_ms();
+        while (remaining > 0) {
+            ILucNetworkAddress* source = nullptr;
+            std::int32_t status = luc::kOk;
+            ILusRawPacket* reply = m_channel.receive_raw(static_cast<std::int32_t>(remaining), &source, &status);
+            if (status == luc::kSocketTimeout) {
+                luc_log("snmp", LOG_ERROR, "_send_and_receive(): receive timeout.");
+                result = status;
+                break;
+            }
+            if (status != luc::kOk) {
+                luc_log("snmp", LOG_ERROR, "_send_and_receive(): error=%d.", status);
+                result = status;
+                done = true;
+                break;
+            }
+            luc_log("snmp", LOG_DEBUG, "_send_and_receive(): receive from %s", text_of(destination));
+            result = check_received_raw_packet(pdu, target, reply);
+            if (result == lus::kReplyTooBig) {
+                luc_log("snmp", LOG_DEBUG, "_send_and_receive(): receive packet is too big.");
+                done = true;
+            } else if (result == luc::kOk) {
+                result = m_channel.decode_response(reply, pdu, target);
+                if (result != lus::kDecodeFormat) {
+                    done = true;
+                    if (result == luc::kOk) {
+                        accepted = source;
+                        source = nullptr;
+                    }
+                }
+            }
+            reply->release();
+            if (source != nullptr) source->release();
+            if (done) break;
+            const std::int64_t now = tick_ms();
+            remaining -= now - t0;
+            t0 = now;
+        }
+    }
+
+    if (result == luc::kOk) result = target->set_address(accepted);
+    if (accepted != nullptr) accepted->release();
+    if (result == lus::kReplyTooBig && fragments != nullptr) *fragments = 2;
+    raw->release();
+    return result;
+}
+
+std::int32_t CLusRequestSession::check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw) {
+    std::int32_t error_status = 0;
+    std::int32_t request_id = 0;
+    // A datagram whose header cannot be read belongs to nobody we wait for.
+    if (lus_get_stream_registry()->peek(raw, &error_status, &request_id, target->get_kind()) != luc::kOk)
+        return lus::kOtherRequest;
+    if (request_id == pdu->get_request_id()) return error_status == 1 ? std::int32_t{lus::kReplyTooBig} : std::int32_t{luc::kOk};
+    luc_log("snmp", LOG_DEBUG,
+            "[RequestSession::check_received_raw_packet] request id not match. sended packet[%ud]:received "
+            "packet[%ud].",
+            static_cast<unsigned>(pdu->get_request_id()), static_cast<unsigned>(request_id));
+    return lus::kOtherRequest;
+}

@@ -1,0 +1,92 @@
+#include "snmp/session/session_channel.h"
+
+#include <cstdlib>
+
+#include "framework/status.h"
+#include "framework/stream_registry.h"
+#include "snmp/ber/raw_packet.h"
+#include "snmp/model/pdu.h"
+#include "snmp/model/target.h"
+#include "snmp/session/request_id.h"
+
+SessionChannel::~SessionChannel() {
+    if (m_socket != nullptr) m_socket->release();
+}
+
+std::int32_t SessionChannel::open_channel(std::int32_t protocol, std::uint16_t port) noexcept {
+    if (m_socket != nullptr) {
+        m_socket->release();
+        m_socket = nullptr;
+    }
+    if (port == 0) return luc_create_datagram_socket(protocol, &m_socket);
+    return luc_create_datagram_socket(protocol, port, &m_socket);
+}
+
+ILusRawPacket* SessionChannel::encode_request(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* status,
+                                              std::int32_t* encoded) noexcept {
+    std::int32_t count = 0;
+    std::int32_t result = luc::kOk;
+    ILusRawPacket* raw = lus_create_raw_packet(&result);
+    if (raw != nullptr) {
+        pdu->set_request_id(static_cast<std::int32_t>(next_request_id()));
+        result = lus_get_stream_registry()->encode(pdu, target, raw, &count);
+        if (result != luc::kOk) {
+            raw->release();
+            raw = nullptr;
+        }
+    }
+    if (encoded != nullptr) *encoded = count;
+    luc::set_status(status, result);
+    return raw;
+}
+
+std::int32_t SessionChannel::send_raw(ILusRawPacket* raw, const ILucNetworkAddress* destination) noexcept {
+    if (m_socket == nullptr || raw == nullptr) return luc::kInvalidArg;
+    return m_socket->send(raw->content_start(), static_cast<std::int32_t>(raw->content_length()), destination);
+}
+
+ILusRawPacket* SessionChannel::receive_raw(std::int32_t timeout_ms, ILucNetworkAddress** source,
+                                           std::int32_t* status) noexcept {
+    *source = nullptr;
+    if (m_socket == nullptr) {
+        luc::set_status(status, luc::kInvalidArg);
+        return nullptr;
+    }
+    auto* block = static_cast<std::uint8_t*>(std::malloc(kReceiveBlock));
+    if (block == nullptr) {
+        luc::set_status(status, luc::kNoMemory);
+        return nullptr;
+    }
+    std::int32_t received = 0;
+    std::int32_t result = m_socket->receive(block, kReceiveBlock, timeout_ms, &received, source);
+    if (result == luc::kOk && (received < 0 || received > kReceiveBlock)) result = luc::kSocketReceiveFailed;
+    if (result != luc::kOk) {
+        std::free(block);
+        if (*source != nullptr) {
+            (*source)->release();
+            *source = nullptr;
+        }
+        luc::set_status(status, result);
+        return nullptr;
+    }
+    // Shrink to the datagram; an empty datagram still needs a valid block.
+    if (received > 0) {
+        if (auto* shrunk = static_cast<std::uint8_t*>(std::realloc(block, static_cast<std::size_t>(received))))
+            block = shrunk;
+    }
+    ILusRawPacket* raw = lus_create_raw_packet(&result);
+    if (raw == nullptr) {
+        std::free(block);
+        (*source)->release();
+        *source = nullptr;
+        luc::set_status(status, result);
+        return nullptr;
+    }
+    raw->attach(block, static_cast<std::size_t>(received), ILusRawPacket::OWNER_MALLOC);
+    luc::set_status(status, luc::kOk);
+    return raw;
+}
+
+std::int32_t SessionChannel::decode_response(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target) noexcept {
+    return lus_get_stream_registry()->decode(raw, pdu, target, -1);
+}

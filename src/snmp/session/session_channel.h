@@ -1,0 +1,43 @@
+// Transport part of a community session: the socket of the current request
+// and the steps that move one message through the codec and the socket.
+// Internal to the sessions.
+#pragma once
+
+#include <cstdint>
+
+#include "net/network_address.h"
+#include "transport/datagram_socket.h"
+
+class ILusPdu;
+class ILusSnmpTarget;
+class ILusRawPacket;
+
+class SessionChannel {
+public:
+    // Largest datagram a reply may be; a longer one fails the receive (-204).
+    static constexpr std::int32_t kReceiveBlock = 2048;
+
+    SessionChannel() noexcept = default;
+    ~SessionChannel();
+    SessionChannel(const SessionChannel&) = delete;
+    SessionChannel& operator=(const SessionChannel&) = delete;
+
+    // Replaces the current socket by a new one bound to `port` (0: any).
+    std::int32_t open_channel(std::int32_t protocol, std::uint16_t port) noexcept;
+    // The current socket, or null.
+    DataGramSocket* socket() const noexcept { return m_socket; }
+
+    // Gives the PDU a new request id and encodes it for the target. On failure
+    // null and the encoder's status; *encoded gets the count of bindings
+    // written completely (from the end of the list) in every case.
+    ILusRawPacket* encode_request(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* status,
+                                  std::int32_t* encoded) noexcept;
+    std::int32_t send_raw(ILusRawPacket* raw, const ILucNetworkAddress* destination) noexcept;
+    // One datagram within timeout_ms; *source gets the sender (caller owns).
+    ILusRawPacket* receive_raw(std::int32_t timeout_ms, ILucNetworkAddress** source,
+                               std::int32_t* status) noexcept;
+    std::int32_t decode_response(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target) noexcept;
+
+private:
+    DataGramSocket* m_socket = nullptr;
+};

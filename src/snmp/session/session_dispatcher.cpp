@@ -1,0 +1,97 @@
+#include "snmp/session/session_dispatcher.h"
+
+#include <atomic>
+#include <mutex>
+#include <new>
+
+#include "framework/log.h"
+#include "framework/status.h"
+#include "snmp/model/packet.h"
+#include "snmp/model/target.h"
+#include "snmp/session/request_session.h"
+#include "snmp/session/v3_session.h"
+
+namespace {
+
+class CLusSessionDispatcher final : public SessionDispatcher {
+public:
+    void release() override { delete this; }
+
+    std::int32_t send_sync(ILusPdu* pdu, ILusSnmpTarget* target) override {
+        if (pdu == nullptr || target == nullptr) return luc::kInvalidArg;
+        ILusSession* session = nullptr;
+        const std::int32_t status = select_session(target, &session);
+        return status != luc::kOk ? status : session->send_sync(pdu, target);
+    }
+
+    std::int32_t send_sync(ILusSnmpPacket* packet) override {
+        if (packet == nullptr) return luc::kInvalidArg;
+        ILusSession* session = nullptr;
+        const std::int32_t status = select_session(packet->get_target(), &session);
+        return status != luc::kOk ? status : session->send_sync(packet);
+    }
+
+    std::int32_t send_broad_cast_sync(ILusSnmpPacket* packet, ILusSnmpPacketList** list) override {
+        if (packet == nullptr) return luc::kInvalidArg;
+        ILusSession* session = nullptr;
+        const std::int32_t status = select_session(packet->get_target(), &session);
+        return status != luc::kOk ? status : session->send_broad_cast_sync(packet, list);
+    }
+
+    std::int32_t send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpPacketList** list) override {
+        CLucTraceScope trace(luc_snmp_log().session(), "SessionDispatcher::send_broad_cast_sync");
+        if (pdu == nullptr || target == nullptr || list == nullptr) return luc::kInvalidArg;
+        ILusSession* session = nullptr;
+        const std::int32_t status = select_session(target, &session);
+        return status != luc::kOk ? status : session->send_broad_cast_sync(pdu, target, list);
+    }
+
+private:
+    ~CLusSessionDispatcher() override {
+        if (m_v3 != nullptr) m_v3->release();
+        if (m_community != nullptr) m_community->release();
+    }
+
+    std::int32_t select_session(ILusSnmpTarget* target, ILusSession** out) {
+        if (target == nullptr) return luc::kInvalidArg;
+        const std::int32_t version = target->get_version();
+        const std::int32_t kind = target->get_kind();
+        ILusSession** slot = nullptr;
+        ILusSession* (*create)(std::int32_t*) = nullptr;
+        if (kind == ILusSnmpTarget::KIND_COMMUNITY &&
+            (version == ILusSnmpTarget::VERSION_1 || version == ILusSnmpTarget::VERSION_2C)) {
+            slot = &m_community;
+            create = &lus_create_request_session;
+        } else if (kind == ILusSnmpTarget::KIND_V3 && version == ILusSnmpTarget::VERSION_3) {
+            slot = &m_v3;
+            create = &lus_create_v3_request_session;
+        } else {
+            return luc::kInvalidArg;
+        }
+        std::atomic_ref<ILusSession*> current(*slot);
+        ILusSession* session = current.load(std::memory_order_acquire);
+        if (session == nullptr) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            session = current.load(std::memory_order_relaxed);
+            if (session == nullptr) {
+                session = create(nullptr);
+                if (session == nullptr) return luc::kNoMemory;
+                current.store(session, std::memory_order_release);
+            }
+        }
+        *out = session;
+        return luc::kOk;
+    }
+
+    ILusSession* m_community = nullptr;
+    ILusSession* m_v3 = nullptr;
+    std::mutex m_lock;
+};
+
+}  // namespace
+
+SessionDispatcher* create_session_dispatcher(std::int32_t* status) {
+    SessionDispatcher* dispatcher = new (std::nothrow) CLusSessionDispatcher();
+    luc::set_status(status, dispatcher != nullptr ? luc::kOk : luc::kNoMemory);
+    return dispatcher;
+}

@@ -1,0 +1,10 @@
+// Seam to the SNMPv3 (User-based Security Model) session: the dispatcher
+// hands SNMPv3 targets to the session this factory makes.
+#pragma once
+
+#include <cstdint>
+
+#include "snmp/session/session.h"
+
+// A new SNMPv3 session; null and -3 when memory runs out.
+ILusSession* lus_create_v3_request_session(std::int32_t* status = nullptr);
