@@ -10,6 +10,7 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -42,6 +43,8 @@ inline constexpr int kFamilyInet = AF_INET;
 inline constexpr int kFamilyInet6 = AF_INET6;
 inline constexpr int kFamilyIpx = 4;  // AF_IPX
 inline constexpr int kTypeDatagram = SOCK_DGRAM;
+// Added to the socket type: library sockets must not leak into child processes.
+inline constexpr int kTypeFlags = SOCK_CLOEXEC;
 inline constexpr int kIpxProtocol = 0;
 inline constexpr int kSockAddrInSize = sizeof(sockaddr_in);
 inline constexpr int kSockAddrIpxSize = sizeof(LucSockAddrIpx);
@@ -72,6 +75,10 @@ int startup_count();
 // Supported range for tests that need a platform rejecting a version.
 void set_supported_versions(std::uint16_t lowest, std::uint16_t highest);
 
+// Waits until the socket is readable: >0 ready, 0 time-out, -1 error (last
+// error set). A null limit waits without limit; interruptions by signals
+// resume with the time that is left.
+int wait_readable(LucSocket socket, const timeval* limit);
 // Closes a socket handle through the resolved entry point.
 int close_socket(LucSocket socket);
 // recvfrom that reports a datagram longer than `size` as a failure (-1 with

@@ -2,6 +2,7 @@
 #include "net/platform.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <mutex>
 
@@ -62,6 +63,35 @@ void set_supported_versions(std::uint16_t lowest, std::uint16_t highest) {
     std::lock_guard<std::mutex> guard(g_startup_lock);
     g_lowest = lowest;
     g_highest = highest;
+}
+
+int wait_readable(LucSocket socket, const timeval* limit) {
+    // poll rather than select: a descriptor above FD_SETSIZE must not overrun an fd_set.
+    using Clock = std::chrono::steady_clock;
+    const bool bounded = limit != nullptr;
+    Clock::time_point deadline{};
+    if (bounded) {
+        if (limit->tv_sec < 0 || limit->tv_usec < 0) {
+            set_last_error(EINVAL);
+            return -1;
+        }
+        deadline = Clock::now() + std::chrono::seconds(limit->tv_sec) + std::chrono::microseconds(limit->tv_usec);
+    }
+    for (;;) {
+        int wait_ms = -1;
+        if (bounded) {
+            auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+            if (left < 0) left = 0;
+            // Round up so that a short wait is not turned into a poll.
+            auto ms = (left + 999) / 1000;
+            wait_ms = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+        }
+        pollfd entry{socket, POLLIN, 0};
+        int ready = NLucSocketAPI::p_poll(&entry, 1, wait_ms);
+        if (ready >= 0) return ready > 0 ? 1 : 0;
+        if (errno != EINTR) return -1;
+        if (bounded && Clock::now() >= deadline) return 0;
+    }
 }
 
 int close_socket(LucSocket socket) {

@@ -21,6 +21,7 @@ ssize_t (*p_sendto)(int, const void*, size_t, int, const sockaddr*, LucSockLen) 
 ssize_t (*p_recvfrom)(int, void*, size_t, int, sockaddr*, LucSockLen*) = nullptr;
 int (*p_select)(int, fd_set*, fd_set*, fd_set*, timeval*) = nullptr;
 int (*p_close)(int) = nullptr;
+int (*p_poll)(pollfd*, nfds_t, int) = nullptr;
 std::uint16_t (*p_htons)(std::uint16_t) = nullptr;
 std::uint16_t (*p_ntohs)(std::uint16_t) = nullptr;
 std::uint32_t (*p_htonl)(std::uint32_t) = nullptr;
@@ -58,6 +59,7 @@ const Entry kRequired[] = {
     {slot(p_sendto), "sendto"},
     {slot(p_recvfrom), "recvfrom"},
     {slot(p_select), "select"},
+    {slot(p_poll), "poll"},
     {slot(p_close), "close"},
     {slot(p_htonl), "htonl"},
     {slot(p_ntohl), "ntohl"},

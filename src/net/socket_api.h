@@ -22,6 +22,7 @@ extern ssize_t (*p_sendto)(int, const void*, size_t, int, const sockaddr*, LucSo
 extern ssize_t (*p_recvfrom)(int, void*, size_t, int, sockaddr*, LucSockLen*);
 extern int (*p_select)(int, fd_set*, fd_set*, fd_set*, timeval*);
 extern int (*p_close)(int);
+extern int (*p_poll)(pollfd*, nfds_t, int);
 extern std::uint16_t (*p_htons)(std::uint16_t);
 extern std::uint16_t (*p_ntohs)(std::uint16_t);
 extern std::uint32_t (*p_htonl)(std::uint32_t);
