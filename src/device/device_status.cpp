@@ -369,3 +369,9 @@ CZilDeviceStatus* zil_create_device_status(std::int32_t* status) {
     luc::set_status(status, object != nullptr ? luc::kOk : luc::kNoMemory);
     return object;
 }
+
+void zil_release_device_status(CZilDeviceStatus* status) {
+    if (status == nullptr) return;
+    status->clear_lists();
+    delete status;
+}

@@ -71,6 +71,15 @@ public:
     std::int32_t get_alert(std::int32_t index, ZilAlertInfo* out) const { return m_alerts.copy_out(index, out); }
     std::int32_t get_job(std::int32_t index, ZilJobInfo* out) const { return m_jobs.copy_out(index, out); }
 
+    // The same record functions by record type.
+    std::int32_t get_record(std::int32_t index, ZilStorageInfo* out) const { return get_storage(index, out); }
+    std::int32_t get_record(std::int32_t index, ZilDeviceInfo* out) const { return get_device(index, out); }
+    std::int32_t get_record(std::int32_t index, ZilInputTrayInfo* out) const { return get_input_tray(index, out); }
+    std::int32_t get_record(std::int32_t index, ZilOutputTrayInfo* out) const { return get_output_tray(index, out); }
+    std::int32_t get_record(std::int32_t index, ZilTonerInfo* out) const { return get_toner(index, out); }
+    std::int32_t get_record(std::int32_t index, ZilAlertInfo* out) const { return get_alert(index, out); }
+    std::int32_t get_record(std::int32_t index, ZilJobInfo* out) const { return get_job(index, out); }
+
     // Read access for the owner and tests.
     ILucNetworkAddress::EProtocol protocol() const { return m_protocol; }
     const char* address() const { return m_address; }
@@ -113,3 +122,5 @@ private:
 
 // A new status object, or null with -3.
 CZilDeviceStatus* zil_create_device_status(std::int32_t* status = nullptr);
+// Empties the record lists, then deletes the object (null: nothing).
+void zil_release_device_status(CZilDeviceStatus* status);

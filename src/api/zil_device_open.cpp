@@ -1,0 +1,38 @@
+#include "api/zil_device_open.h"
+
+#include <new>
+
+#include "api/zil_handle.h"
+#include "device/device_status.h"
+#include "device/usm_plugin.h"
+#include "framework/status.h"
+#include "zil_options.h"
+
+std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32_t transport, std::int32_t version,
+                             const ZilUsmParameters* usm, std::int32_t timeout, std::int32_t retries) {
+    if (handle == nullptr || address == nullptr) return luc::kInvalidArg;
+    // The objects of an earlier device go now: a status object left behind
+    // would answer for another device than the option object.
+    handle->set_status(nullptr);
+    CZilMirrenHighOption* option = new (std::nothrow) CZilMirrenHighOption();
+    if (option == nullptr) return luc::kNoMemory;
+    handle->set_option(option);
+
+    IZilPluginUSM* plugin = handle->usm();
+    const ZilUsmParameters none{};
+    plugin->set(version, usm != nullptr ? usm : &none);
+
+    const char* read = handle->community(CZilHandle::COMMUNITY_GET_OPTION);
+    const char* write = handle->community(CZilHandle::COMMUNITY_WRITE);
+    if (read[0] != '\0') option->SetCommunityStr(read);
+    std::int32_t status = option->Init(transport, address, plugin, static_cast<std::uint32_t>(timeout),
+                                       static_cast<std::uint32_t>(retries), 0);
+    if (status != luc::kOk) return status;
+
+    CZilDeviceStatus* device = zil_create_device_status(&status);
+    if (device == nullptr) return status;
+    handle->set_status(device);
+    if (read[0] != '\0') device->set_read_community(read);
+    if (write[0] != '\0') device->set_write_community(write);
+    return device->init(static_cast<ILucNetworkAddress::EProtocol>(transport), address, plugin, timeout, retries, 0);
+}
