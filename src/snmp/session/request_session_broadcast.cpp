@@ -104,7 +104,7 @@ std::int32_t CLusRequestSession::send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarg
                 }
             }
             reply->release();
-            source->release();
+            if (source != nullptr) source->release();
             if (failed) break;
             const std::int64_t now = tick_ms();
             remaining -= now - t0;

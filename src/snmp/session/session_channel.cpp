@@ -77,7 +77,7 @@ ILusRawPacket* SessionChannel::receive_raw(std::int32_t timeout_ms, ILucNetworkA
     ILusRawPacket* raw = lus_create_raw_packet(&result);
     if (raw == nullptr) {
         std::free(block);
-        (*source)->release();
+        if (*source != nullptr) (*source)->release();
         *source = nullptr;
         luc::set_status(status, result);
         return nullptr;
