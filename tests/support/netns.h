@@ -76,6 +76,9 @@ private:
 // N namespaces, each with an "eth0" on one bridge: member i has 10.203.0.(i+1)/24
 // (broadcast 10.203.0.255, default route on eth0 so 255.255.255.255 goes out
 // there) and the link-local fe80::203:(i+1)/64, without duplicate detection.
+// snmpd on 0.0.0.0 answers 255.255.255.255 and ff02::1 but not the subnet
+// broadcast 10.203.0.255 (it tries to reply from that address: "send
+// response: Failure in sendto" in its log).
 class TestNetwork {
 public:
     explicit TestNetwork(int members);

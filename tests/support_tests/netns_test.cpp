@@ -4,8 +4,17 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "support/netns.h"
 #include "support/snmp_probe.h"
@@ -53,6 +62,72 @@ TEST(NetnsTest, TwoMembersReachEachOtherOverIpv4AndLinkLocal) {
     }
     EXPECT_FALSE(ns_exists(n0));
     EXPECT_FALSE(ns_exists(n1));
+}
+
+// Sends one GET to a broadcast or multicast group from the calling thread's
+// namespace and returns the distinct source addresses of the answers.
+std::set<std::string> answers_to(int family, const std::string& group, std::size_t expected) {
+    std::set<std::string> from;
+    int s = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return from;
+    int one = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    sockaddr_storage dst{};
+    socklen_t dst_len;
+    if (family == AF_INET) {
+        auto* d = reinterpret_cast<sockaddr_in*>(&dst);
+        d->sin_family = AF_INET;
+        d->sin_port = htons(161);
+        ::inet_pton(AF_INET, group.c_str(), &d->sin_addr);
+        dst_len = sizeof *d;
+    } else {
+        auto* d = reinterpret_cast<sockaddr_in6*>(&dst);
+        d->sin6_family = AF_INET6;
+        d->sin6_port = htons(161);
+        ::inet_pton(AF_INET6, group.c_str(), &d->sin6_addr);
+        dst_len = sizeof *d;
+    }
+    const std::string msg = encode_v2c_get_sysuptime("public", 7);
+    if (::sendto(s, msg.data(), msg.size(), 0, reinterpret_cast<sockaddr*>(&dst), dst_len) > 0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (from.size() < expected && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{s, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            sockaddr_storage src;
+            socklen_t len = sizeof src;
+            char buf[2048];
+            if (::recvfrom(s, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&src), &len) <= 0)
+                continue;
+            char text[INET6_ADDRSTRLEN] = {};
+            const void* addr = src.ss_family == AF_INET
+                                   ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&src)->sin_addr)
+                                   : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&src)->sin6_addr);
+            ::inet_ntop(src.ss_family, addr, text, sizeof text);
+            from.insert(text);
+        }
+    }
+    ::close(s);
+    return from;
+}
+
+TEST(NetnsTest, BroadcastAndAllNodesMulticastReachEveryAgent) {
+    TestNetwork net(3);
+    ZIL_SKIP_UNLESS_OK(net);
+    std::vector<std::unique_ptr<SnmpdAgent>> agents;
+    for (int i = 1; i < 3; ++i) {
+        auto o = SnmpdAgent::Options::in_namespace(net.name(i), "0.0.0.0", 161);
+        o.ipv6 = true;
+        o.ipv6_address = "::";
+        agents.emplace_back(new SnmpdAgent(o));
+        ASSERT_TRUE(agents.back()->ok()) << agents.back()->error();
+    }
+    NetnsScope inside(net.name(0));
+    ASSERT_TRUE(inside.ok()) << inside.error();
+    EXPECT_EQ(answers_to(AF_INET, "255.255.255.255", 2),
+              (std::set<std::string>{TestNetwork::ipv4(1), TestNetwork::ipv4(2)}));
+    EXPECT_EQ(answers_to(AF_INET6, "ff02::1", 2),
+              (std::set<std::string>{TestNetwork::ipv6_link_local(1),
+                                     TestNetwork::ipv6_link_local(2)}));
 }
 
 TEST(NetnsTest, AgentsOnPort161AtLoopbackAddressesOfAFreshNamespace) {
