@@ -32,7 +32,7 @@ public:
         int error_status = 2;   // second-fragment-error: status of the 2nd fragment
         int delay_ms = 0;       // before each reply
         bool strict = false;    // unknown OIDs: noSuchName / noSuchObject
-        std::string address = "127.0.0.1";
+        std::string address = "127.0.0.1";  // or "::1"
         std::uint16_t port = 0;  // 0: the script binds a free one
         std::string netns;
         int start_timeout_ms = kScriptedStartTimeoutMs;
@@ -47,7 +47,12 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
     std::uint16_t port() const { return port_; }
-    std::string peer() const { return "udp:" + options_.address + ":" + std::to_string(port_); }
+    // Net-SNMP peer text: "udp:127.0.0.1:port", or "udp6:[::1]:port".
+    std::string peer() const {
+        if (options_.address.find(':') != std::string::npos)
+            return "udp6:[" + options_.address + "]:" + std::to_string(port_);
+        return "udp:" + options_.address + ":" + std::to_string(port_);
+    }
 
     // Current counters (the status file is rewritten after every datagram).
     std::map<std::string, std::string> counters() const;
