@@ -1,0 +1,97 @@
+#include "components/request_parts.h"
+
+#include <cstring>
+
+#include "framework/status.h"
+#include "snmp/model/pdu.h"
+#include "snmp/model/target.h"
+
+namespace {
+
+constexpr std::int32_t kVersionV3 = 2;
+
+}  // namespace
+
+CLucRequestParts::CLucRequestParts() { set_community("public"); }
+
+CLucRequestParts::~CLucRequestParts() { release_all(); }
+
+void CLucRequestParts::release_all() {
+    if (m_peer != nullptr) m_peer->release();
+    if (m_pdu != nullptr) m_pdu->release();
+    if (m_community_target != nullptr) m_community_target->release();
+    if (m_v3_target != nullptr) m_v3_target->release();
+    m_peer = nullptr;
+    m_pdu = nullptr;
+    m_community_target = nullptr;
+    m_v3_target = nullptr;
+}
+
+void CLucRequestParts::set_community(const char* text) {
+    std::size_t n = 0;
+    if (text != nullptr) {
+        while (n + 1 < kCommunitySize && text[n] != '\0') ++n;
+        std::memcpy(m_community, text, n);
+    }
+    m_community[n] = '\0';
+}
+
+ILusSnmpTarget* CLucRequestParts::current_target() const {
+    if (m_version == kVersionV3) return m_v3_target != nullptr ? m_v3_target->as_target() : nullptr;
+    return m_community_target != nullptr ? m_community_target->as_target() : nullptr;
+}
+
+std::int32_t CLucRequestParts::init(const char* address, ILucNetworkAddress::EProtocol protocol, std::uint16_t port,
+                                    int version, const LucV3Params* params, int timeout, int retries,
+                                    unsigned max_message_size) {
+    release_all();  // a second init starts afresh instead of leaking
+    std::int32_t status = luc::kOk;
+    m_peer = luc_create_network_address(&status);
+    if (m_peer == nullptr) return status;
+    status = m_peer->set(address, protocol, port);
+    if (status != luc::kOk) return status;
+
+    const ILucNetworkAddress::EProtocol used = m_peer->get_protocol();
+    const unsigned cap = (used == ILucNetworkAddress::PROTOCOL_UDP || used == ILucNetworkAddress::PROTOCOL_UDP6)
+                             ? kMaxMessageUdp
+                             : kMaxMessageIpx;
+    const unsigned size = (max_message_size == 0 || max_message_size > cap) ? cap : max_message_size;
+
+    m_version = version;
+    ILusSnmpTarget* target = nullptr;
+    if (version == kVersionV3) {
+        m_v3_target = lus_create_v3_target(&status);
+        if (m_v3_target == nullptr) return status;
+        target = m_v3_target->as_target();
+        target->set_timeout(timeout);
+        target->set_retries(retries);
+        target->set_version(kVersionV3);
+        status = target->set_address(m_peer);
+        if (status != luc::kOk) return status;
+        // Refusals (a user name over 32 characters) leave the field empty.
+        const LucV3Params none{};
+        const LucV3Params& p = params != nullptr ? *params : none;
+        m_v3_target->set_security_name(p.user_name);
+        m_v3_target->set_security_level(p.security_level);
+        m_v3_target->set_auth_protocol(p.auth_protocol);
+        m_v3_target->set_priv_protocol(p.priv_protocol);
+        m_v3_target->set_auth_pass_phrase(p.auth_pass_phrase);
+        m_v3_target->set_priv_pass_phrase(p.priv_pass_phrase);
+        m_v3_target->set_context_name(p.context_name);
+    } else {
+        m_community_target = lus_create_community_target(&status);
+        if (m_community_target == nullptr) return status;
+        target = m_community_target->as_target();
+        target->set_timeout(timeout);
+        target->set_retries(retries);
+        target->set_version(ILusSnmpTarget::VERSION_1);
+        status = m_community_target->set_community(m_community);
+        if (status != luc::kOk) return status;
+        status = target->set_address(m_peer);
+        if (status != luc::kOk) return status;
+    }
+    target->set_max_message_size(size);
+
+    m_pdu = lus_create_pdu(&status);
+    return status;
+}
