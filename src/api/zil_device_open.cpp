@@ -3,7 +3,7 @@
 #include <new>
 
 #include "api/zil_handle.h"
-#include "device/device_status.h"
+#include "device/zil_device_status.h"
 #include "device/usm_plugin.h"
 #include "framework/status.h"
 #include "zil_options.h"

@@ -9,7 +9,7 @@
 
 #include "api/zil_device_open.h"
 #include "api/zil_handle.h"
-#include "device/device_status.h"
+#include "device/zil_device_status.h"
 #include "support/netns.h"
 #include "support/snmpsim_agent.h"
 #include "zil_options.h"

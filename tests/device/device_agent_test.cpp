@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_status.h"
+#include "device/zil_device_status.h"
 #include "device/usm_plugin.h"
 #include "support/netns.h"
 #include "support/snmpsim_agent.h"

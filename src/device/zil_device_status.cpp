@@ -1,4 +1,4 @@
-#include "device/device_status.h"
+#include "device/zil_device_status.h"
 
 #include <cstdio>
 #include <cstring>
