@@ -1,6 +1,7 @@
 // Targets built for a request: kind, version and message size cap.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "components/request_parts.h"
@@ -15,6 +16,8 @@ struct CapCase {
     unsigned requested;
     std::size_t expected;
 };
+
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.address << " max " << c.requested; }
 
 class MessageSizeCap : public ::testing::TestWithParam<CapCase> {};
 
