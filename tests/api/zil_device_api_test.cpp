@@ -1,0 +1,152 @@
+// The device functions of the API end to end: opening, options, records,
+// character sets and job cancelling against the simulated printer, which
+// answers on 127.0.0.2:161 inside a network namespace of this test (the API
+// always talks to port 161). The community selects the agent's data set.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "support/netns.h"
+#include "support/snmpsim_agent.h"
+#include "zil.h"
+
+namespace {
+
+using zil_test::Netns;
+using zil_test::NetnsScope;
+using zil_test::SnmpsimAgent;
+
+constexpr char kPrinter[] = "127.0.0.2";
+constexpr int32_t kTimeoutMs = 1000;
+constexpr int32_t kRetries = 1;
+
+class DeviceApiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        netns_ = new Netns("api");
+        if (netns_->ok()) agent_ = new SnmpsimAgent(SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161));
+    }
+    static void TearDownTestSuite() {
+        delete agent_;
+        delete netns_;
+        agent_ = nullptr;
+        netns_ = nullptr;
+    }
+    void SetUp() override {
+        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
+        if (!agent_->ok()) GTEST_SKIP() << agent_->error();
+        inside_ = std::make_unique<NetnsScope>(netns_->name());
+        ASSERT_TRUE(inside_->ok()) << inside_->error();
+        ASSERT_EQ(ZilInit(&handle_), 0);
+    }
+    void TearDown() override {
+        ZilUnInit(handle_);
+        inside_.reset();
+    }
+    int32_t open(const char* address = kPrinter, int32_t protocol = ZIL_PROTOCOL_UDP) {
+        return ZilInitDevice(handle_, address, protocol, kTimeoutMs, kRetries);
+    }
+
+    static Netns* netns_;
+    static SnmpsimAgent* agent_;
+    std::unique_ptr<NetnsScope> inside_;
+    CZilHandle* handle_ = nullptr;
+};
+
+Netns* DeviceApiTest::netns_ = nullptr;
+SnmpsimAgent* DeviceApiTest::agent_ = nullptr;
+
+TEST_F(DeviceApiTest, RecordsOfTheOpenedPrinter) {
+    ASSERT_EQ(open(), 0);
+    ZilStorageInfo storage;
+    EXPECT_EQ(ZilGetStorageInfo(handle_, 0, &storage), ZIL_E_INDEX_RANGE);  // no count yet
+
+    struct {
+        int32_t (*count)(CZilHandle*, int32_t*);
+        int32_t expected;
+    } counts[] = {{ZilGetNumberOfStorageInfo, 4},    {ZilGetNumberOfDeviceInfo, 9}, {ZilGetNumberOfInputTrayInfo, 3},
+                  {ZilGetNumberOfOutputTrayInfo, 2}, {ZilGetNumberOfTonerInfo, 2},  {ZilGetNumberOfAlertInfo, 3}};
+    for (const auto& c : counts) {
+        int32_t n = -1;
+        EXPECT_EQ(c.count(handle_, &n), 0);
+        EXPECT_EQ(n, c.expected);
+    }
+    ASSERT_EQ(ZilGetStorageInfo(handle_, 1, &storage), 0);
+    EXPECT_EQ(storage.type, 4);
+    EXPECT_STREQ(storage.description, "Hard disk");
+    EXPECT_EQ(ZilGetStorageInfo(handle_, -1, &storage), ZIL_E_INDEX_RANGE);
+    EXPECT_EQ(ZilGetStorageInfo(handle_, 4, &storage), ZIL_E_INDEX_RANGE);
+    ZilTonerInfo toner;
+    ASSERT_EQ(ZilGetTonerInfo(handle_, 0, &toner), 0);
+    EXPECT_STREQ(toner.description, "Black Toner Cartridge");
+
+    ZilPrinterInfo printer;
+    ASSERT_EQ(ZilGetPrinterInfo(handle_, &printer), 0);
+    EXPECT_EQ(printer.printer_status, 3);
+    EXPECT_EQ(printer.error_state[1], 0x80);
+
+    int32_t n = -1;
+    ASSERT_EQ(ZilGetNumberOfJobInfo(handle_, ZIL_JOBS_17, &n), 0);
+    EXPECT_EQ(n, 1);
+    ZilJobInfo job;
+    ASSERT_EQ(ZilGetJobInfo(handle_, 0, &job), 0);
+    EXPECT_STREQ(job.job_id, "JOB17");
+    EXPECT_EQ(ZilCancelJob(handle_, job.job_id), 0);
+    EXPECT_EQ(ZilCancelJob(handle_, "UNKNOWN"), ZIL_E_NOT_AVAILABLE);
+
+    int32_t charset = 0;
+    ASSERT_EQ(ZilGetCharSet(handle_, ZIL_CHARSET_PRINTER, &charset), 0);
+    EXPECT_EQ(charset, 106);
+    EXPECT_EQ(ZilGetCharSet(handle_, 2, &charset), ZIL_E_INVALID_ARG);
+}
+
+TEST_F(DeviceApiTest, OptionsOfTheOpenedPrinter) {
+    ASSERT_EQ(open(), 0);
+    int32_t v = -1;
+    ASSERT_EQ(ZilGetOptionValueInteger(handle_, "MemorySizeInKByte", 0, &v), 0);
+    EXPECT_EQ(v, 0);  // zero until the first refresh
+    ASSERT_EQ(ZilRefreshOptions(handle_), 0);
+    ASSERT_EQ(ZilGetOptionValueInteger(handle_, "MemorySizeInMByte", 0, &v), 0);
+    EXPECT_EQ(v, 1023);
+    EXPECT_EQ(ZilGetOptionValueInteger(handle_, "InputTrayType", 3, &v), ZIL_E_INDEX_RANGE);
+    int16_t flag = -1;
+    ASSERT_EQ(ZilGetOptionValueBoolean(handle_, "Copier", 7, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    uint32_t u = 0;
+    EXPECT_EQ(ZilGetOptionValueUInteger(handle_, "MemorySizeInKByte", 0, &u), ZIL_E_NOT_SUPPORTED);
+    char text[256] = {};
+    ASSERT_EQ(ZilGetOptionValueString(handle_, "SysName", 0, text), 0);
+    EXPECT_STREQ(text, "zil-printer");
+    EXPECT_EQ(ZilIsSupportedOID(handle_, "1.3.6.1.4.1.297"), 1);
+    EXPECT_EQ(ZilIsSupportedOID(handle_, "1.3.6.1.4.1.297.1.11.93.1.38.4.1.9"), 0);
+}
+
+TEST_F(DeviceApiTest, FailedOpeningsAndCommunities) {
+    int32_t n = 0;
+    EXPECT_EQ(ZilGetNumberOfTonerInfo(handle_, &n), ZIL_E_NO_DEVICE);
+    EXPECT_EQ(open(kPrinter, ZIL_PROTOCOL_OTHER), ZIL_E_INVALID_ARG);
+    EXPECT_EQ(open(kPrinter, 4), ZIL_E_INVALID_ARG);
+
+    ASSERT_EQ(ZilCommandString(handle_, "CmdSetCommunityGetOption", "other-model"), 0);
+    EXPECT_EQ(open(), ZIL_E_INVALID_ARG);
+    EXPECT_EQ(ZilGetNumberOfTonerInfo(handle_, &n), ZIL_E_NO_DEVICE);
+    EXPECT_EQ(ZilIsSupportedOID(handle_, "1.3.6.1.4.1.297.1.11.93.1.38.4.10"), 1);  // the option object answers
+
+    ASSERT_EQ(ZilCommandString(handle_, "CmdSetCommunityGetOption", ""), 0);
+    ASSERT_EQ(open(), 0);  // back to "public"
+    ASSERT_EQ(ZilGetNumberOfTonerInfo(handle_, &n), 0);
+    EXPECT_EQ(n, 2);
+
+    ASSERT_EQ(ZilCommandString(handle_, "CmdSetCommunityGetOption", "printer-empty"), 0);
+    ASSERT_EQ(open(), 0);  // same model, no tables
+    ZilTonerInfo toner;
+    EXPECT_EQ(ZilGetTonerInfo(handle_, 0, &toner), ZIL_E_INDEX_RANGE);  // the first device's lists are gone
+    ASSERT_EQ(ZilGetNumberOfTonerInfo(handle_, &n), 0);
+    EXPECT_EQ(n, 0);
+
+    EXPECT_LT(ZilInitDevice(handle_, "127.0.0.9", ZIL_PROTOCOL_UDP, 200, 0), -200);  // nobody answers
+}
+
+}  // namespace
