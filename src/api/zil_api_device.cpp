@@ -1,8 +1,10 @@
 // Exported functions of an opened device: opening, options and status records.
+#include "api/zil_device_open.h"
 #include "api/zil_guard.h"
 #include "api/zil_handle.h"
 #include "api/zil_protocol.h"
 #include "device/text_copy.h"
+#include "device/zil_device_status.h"
 #include "framework/status.h"
 #include "zil.h"
 #include "zil_options.h"
@@ -16,8 +18,7 @@ std::int32_t open_device(CZilHandle* handle, const char* address, std::int32_t p
                          const ZilUsmParameters* usm, std::int32_t timeout, std::int32_t retries) {
     std::int32_t transport = 0;
     if (!zil_map_protocol(protocol, &transport)) return luc::kInvalidArg;
-    (void)handle, (void)address, (void)version, (void)usm, (void)timeout, (void)retries;
-    return luc::kNotSupported;  // LEAD: wire the device opening here (option object Init, then status object init).
+    return zil_open_device(handle, address, transport, version, usm, timeout, retries);
 }
 
 // Record functions: checks, then the status object. Without one → -8.
@@ -25,14 +26,14 @@ template <class Record>
 std::int32_t read_record(CZilHandle* handle, std::int32_t index, Record* record) {
     if (handle == nullptr || record == nullptr) return luc::kInvalidArg;
     if (handle->status() == nullptr) return luc::kNotInitialised;
-    (void)index;
-    return luc::kNotSupported;  // LEAD: wire the status object's record copy (index compared unsigned, -11).
+    return handle->status()->get_record(index, record);
 }
 
-std::int32_t count_records(CZilHandle* handle, std::int32_t* count) {
+std::int32_t count_records(CZilHandle* handle, std::int32_t* count,
+                           std::int32_t (CZilDeviceStatus::*query)(std::int32_t*)) {
     if (handle == nullptr || count == nullptr) return luc::kInvalidArg;
     if (handle->status() == nullptr) return luc::kNotInitialised;
-    return luc::kNotSupported;  // LEAD: wire the status object's query of this kind.
+    return (handle->status()->*query)(count);
 }
 
 }  // namespace
@@ -129,38 +130,39 @@ ZIL_API int32_t ZIL_CALL ZilGetPrinterInfo(CZilHandle* handle, ZilPrinterInfo* i
     return zil_guard_status([&]() -> std::int32_t {
         if (handle == nullptr || info == nullptr) return luc::kInvalidArg;
         if (handle->status() == nullptr) return luc::kNotInitialised;
-        return luc::kNotSupported;  // LEAD: wire the status object's get_printer_info.
+        return handle->status()->get_printer_info(info);
     });
 }
 
 ZIL_API int32_t ZIL_CALL ZilGetNumberOfStorageInfo(CZilHandle* handle, int32_t* count) {
-    return zil_guard_status([&] { return count_records(handle, count); });
+    return zil_guard_status([&] { return count_records(handle, count, &CZilDeviceStatus::count_storage); });
 }
 
 ZIL_API int32_t ZIL_CALL ZilGetNumberOfDeviceInfo(CZilHandle* handle, int32_t* count) {
-    return zil_guard_status([&] { return count_records(handle, count); });
+    return zil_guard_status([&] { return count_records(handle, count, &CZilDeviceStatus::count_devices); });
 }
 
 ZIL_API int32_t ZIL_CALL ZilGetNumberOfInputTrayInfo(CZilHandle* handle, int32_t* count) {
-    return zil_guard_status([&] { return count_records(handle, count); });
+    return zil_guard_status([&] { return count_records(handle, count, &CZilDeviceStatus::count_input_trays); });
 }
 
 ZIL_API int32_t ZIL_CALL ZilGetNumberOfOutputTrayInfo(CZilHandle* handle, int32_t* count) {
-    return zil_guard_status([&] { return count_records(handle, count); });
+    return zil_guard_status([&] { return count_records(handle, count, &CZilDeviceStatus::count_output_trays); });
 }
 
 ZIL_API int32_t ZIL_CALL ZilGetNumberOfTonerInfo(CZilHandle* handle, int32_t* count) {
-    return zil_guard_status([&] { return count_records(handle, count); });
+    return zil_guard_status([&] { return count_records(handle, count, &CZilDeviceStatus::count_toners); });
 }
 
 ZIL_API int32_t ZIL_CALL ZilGetNumberOfAlertInfo(CZilHandle* handle, int32_t* count) {
-    return zil_guard_status([&] { return count_records(handle, count); });
+    return zil_guard_status([&] { return count_records(handle, count, &CZilDeviceStatus::count_alerts); });
 }
 
 ZIL_API int32_t ZIL_CALL ZilGetNumberOfJobInfo(CZilHandle* handle, uint32_t filter, int32_t* count) {
     return zil_guard_status([&]() -> std::int32_t {
         if (handle == nullptr || count == nullptr || filter > 2) return luc::kInvalidArg;
-        return count_records(handle, count);
+        if (handle->status() == nullptr) return luc::kNotInitialised;
+        return handle->status()->count_jobs(filter, count);
     });
 }
 
@@ -196,7 +198,7 @@ ZIL_API int32_t ZIL_CALL ZilGetCharSet(CZilHandle* handle, uint32_t which, int32
     return zil_guard_status([&]() -> std::int32_t {
         if (handle == nullptr || charset == nullptr || which > 1) return luc::kInvalidArg;
         if (handle->status() == nullptr) return luc::kNotInitialised;
-        return luc::kNotSupported;  // LEAD: wire the status object's character-set read.
+        return handle->status()->get_charset(which, charset);
     });
 }
 
@@ -204,7 +206,7 @@ ZIL_API int32_t ZIL_CALL ZilCancelJob(CZilHandle* handle, const char* job_id) {
     return zil_guard_status([&]() -> std::int32_t {
         if (handle == nullptr || job_id == nullptr) return luc::kInvalidArg;
         if (handle->status() == nullptr) return luc::kNotInitialised;
-        return luc::kNotSupported;  // LEAD: wire the status object's job cancel SET.
+        return handle->status()->cancel_job(job_id);
     });
 }
 

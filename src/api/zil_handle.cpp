@@ -5,6 +5,7 @@
 
 #include "api/zil_find_device.h"
 #include "device/usm_plugin.h"
+#include "device/zil_device_status.h"
 #include "framework/status.h"
 #include "zil_options.h"
 
@@ -37,7 +38,7 @@ void CZilHandle::set_option(CZilDevCommOption* option) {
 }
 
 void CZilHandle::set_status(CZilDeviceStatus* status) {
-    // LEAD: release the old status object here once device/zil_device_status.h exists (empty its record lists, then delete).
+    if (m_pStatus != nullptr && m_pStatus != status) zil_release_device_status(m_pStatus);
     m_pStatus = status;
 }
 
