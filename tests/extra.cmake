@@ -21,3 +21,9 @@ if(_support_tests AND TARGET zil_test_support)
   gtest_discover_tests(test_support DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS support ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endif()
+
+# The codec tests compare with Net-SNMP's own encoder and parser.
+if(TARGET test_ber)
+  pkg_check_modules(ZIL_BER_NETSNMP REQUIRED IMPORTED_TARGET netsnmp)
+  target_link_libraries(test_ber PRIVATE PkgConfig::ZIL_BER_NETSNMP)
+endif()

@@ -1,0 +1,436 @@
+#include "snmp/ber/ber_decoder.h"
+
+#include <cstring>
+#include <new>
+
+#include "framework/log.h"
+#include "framework/status.h"
+#include "snmp/ber/ber_reader.h"
+#include "snmp/ber/ber_status.h"
+#include "snmp/ber/raw_packet.h"
+#include "snmp/model/oid.h"
+#include "snmp/model/packet.h"
+#include "snmp/model/pdu.h"
+#include "snmp/model/target.h"
+#include "snmp/model/value.h"
+#include "snmp/model/varbind.h"
+#include "snmp/model/varbind_list.h"
+
+namespace {
+
+constexpr std::uint8_t kTagInteger = 0x02;
+constexpr std::uint8_t kTagOctets = 0x04;
+constexpr std::uint8_t kTagOid = 0x06;
+constexpr std::uint8_t kTagSequence = 0x30;
+constexpr std::uint8_t kTagIpAddress = 0x40;
+constexpr std::uint8_t kTagCounter64 = 0x46;
+
+constexpr std::int32_t kMaxErrorStatus = 18;  // inconsistentName
+constexpr char kStandardTrapPrefix[] = "1.3.6.1.6.3.1.1.5.0";
+
+void log_error(const char* line) { luc_snmp_log().session()->log(LOG_ERROR, "%s", line); }
+
+std::int32_t pdu_type_of(std::uint8_t tag) {
+    switch (tag) {
+    case 0xA0: return ILusPdu::PDU_GET;
+    case 0xA1: return ILusPdu::PDU_GETNEXT;
+    case 0xA2: return ILusPdu::PDU_RESPONSE;
+    case 0xA3: return ILusPdu::PDU_SET;
+    case 0xA4: return ILusPdu::PDU_TRAP;
+    case 0xA5: return ILusPdu::PDU_GETBULK;
+    case 0xA6: return ILusPdu::PDU_INFORM;
+    case 0xA7: return ILusPdu::PDU_TRAP;  // SNMPv2-Trap
+    case 0xA8: return ILusPdu::PDU_REPORT;
+    default: return ILusPdu::PDU_NONE;
+    }
+}
+
+// Value tags accepted in a binding (the IPv6 address kind has no wire form here).
+bool is_value_tag(std::uint8_t tag) {
+    switch (tag) {
+    case 0x02: case 0x04: case 0x05: case 0x06: case 0x40: case 0x41: case 0x42:
+    case 0x43: case 0x44: case 0x46: case 0x80: case 0x81: case 0x82:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+CLusBerDecoder::~CLusBerDecoder() { delete m_reader; }
+
+void CLusBerDecoder::release() { delete this; }
+
+std::int32_t CLusBerDecoder::run(ILusSnmpPacket* packet) {
+    if (packet == nullptr || m_raw == nullptr) return luc::kInvalidArg;
+    delete m_reader;
+    m_reader = new (std::nothrow) CLusBerReader(m_raw);
+    if (m_reader == nullptr) return luc::kNoMemory;
+    std::int32_t status = luc::kOk;
+
+    std::uint32_t length = 0;
+    if (!m_reader->read_tag(kTagSequence) || !m_reader->read_length(&length)) {
+        status = lus::kDecodeFormat;
+    } else {
+        const std::uint64_t declared = static_cast<std::uint64_t>(m_reader->position()) + length;
+        const std::uint64_t received = m_reader->end();
+        if (declared < received) {
+            luc_snmp_log().session()->log(LOG_INFO, "received packet is redundancy. be cut down.");
+            m_reader->set_end(static_cast<std::size_t>(declared));
+        } else if (declared > received) {
+            log_error("decode error: lack of received packet. can't go on decoding any more.");
+            status = lus::kDecodeFormat;
+        }
+    }
+
+    ILusSnmpTarget* target = status == luc::kOk ? packet->get_target() : nullptr;
+    if (status == luc::kOk && target == nullptr) {
+        if (m_kind == -1) {
+            log_error("decode error: unknown translate type.");
+            status = luc::kInvalidArg;
+        } else {
+            target = lus_create_target(m_kind, &status);
+            if (target != nullptr) packet->set_target(target);
+        }
+    }
+    ILusPdu* pdu = status == luc::kOk ? packet->get_pdu() : nullptr;
+    if (status == luc::kOk && pdu == nullptr) {
+        pdu = lus_create_pdu(&status);
+        if (pdu != nullptr) packet->set_pdu(pdu);
+    }
+    if (status == luc::kOk) status = target->accept(this);
+    if (status == luc::kOk) status = visit_pdu(pdu);
+
+    delete m_reader;
+    m_reader = nullptr;
+    return status;
+}
+
+std::int32_t CLusBerDecoder::read_header(std::uint8_t tag, std::uint32_t* length) {
+    if (!m_reader->read_tag(tag) || !m_reader->read_length(length)) return lus::kDecodeFormat;
+    if (*length > m_reader->remaining()) return lus::kDecodeFormat;
+    return luc::kOk;
+}
+
+std::int32_t CLusBerDecoder::read_integer_like(std::uint8_t tag, std::uint32_t* out) {
+    std::uint32_t length = 0;
+    const std::int32_t status = read_header(tag, &length);
+    if (status != luc::kOk) return status;
+    const std::uint8_t* bytes = m_reader->current();
+    m_reader->skip(length);
+    if (length == 0) {
+        *out = 0;
+        return luc::kOk;
+    }
+    // A fifth byte is only room for the sign; it must then be a zero byte.
+    if (length == 5 && bytes[0] != 0x00) return lus::kDecodeFormat;
+    std::uint32_t value = (bytes[0] & 0x80) != 0 ? 0xFFFFFFFFu : 0u;
+    for (std::uint32_t i = 0; i < length; ++i) value = (value << 8) | bytes[i];
+    *out = value;
+    return luc::kOk;
+}
+
+std::int32_t CLusBerDecoder::visit_community_target(ILusCommunityTarget* target) {
+    if (target == nullptr) return luc::kInvalidArg;
+    std::uint32_t version = 0;
+    std::int32_t status = read_integer_like(kTagInteger, &version);
+    if (status != luc::kOk) return status;
+    if (version != ILusSnmpTarget::VERSION_1 && version != ILusSnmpTarget::VERSION_2C) {
+        log_error("decode error: unsupported snmp version.");
+        return lus::kDecodeFormat;
+    }
+    m_version = static_cast<std::int32_t>(version);
+    target->as_target()->set_version(m_version);
+
+    std::uint32_t length = 0;
+    status = read_header(kTagOctets, &length);
+    if (status != luc::kOk) return status;
+    // The community text ends at its first NUL byte.
+    char* community = new (std::nothrow) char[length + 1];
+    if (community == nullptr) return luc::kNoMemory;
+    std::memcpy(community, m_reader->current(), length);
+    community[length] = '\0';
+    m_reader->skip(length);
+    status = target->set_community(community);
+    delete[] community;
+    return status;
+}
+
+std::int32_t CLusBerDecoder::visit_v3_target(ILusV3Target*) { return luc::kNotSupported; }
+
+std::int32_t CLusBerDecoder::visit_pdu(ILusPdu* pdu) {
+    if (pdu == nullptr) return luc::kInvalidArg;
+    std::uint8_t tag = 0;
+    if (!m_reader->read_byte(&tag)) return lus::kDecodeFormat;
+    const std::int32_t type = pdu_type_of(tag);
+    pdu->set_type(type);
+    if (type == ILusPdu::PDU_NONE) {
+        log_error("decode error: unknown pdu type.");
+        return lus::kDecodeFormat;
+    }
+    std::uint32_t length = 0;
+    if (!m_reader->read_length(&length)) return lus::kDecodeFormat;
+    if (length != m_reader->remaining()) {
+        log_error("decode error: pdu length is wrong.");
+        return lus::kDecodeFormat;
+    }
+
+    std::int32_t status;
+    if (type != ILusPdu::PDU_TRAP) {
+        status = visit_pdu_header(pdu);
+    } else if (m_version == ILusSnmpTarget::VERSION_1) {
+        status = visit_v1_trap_header(pdu);
+    } else {
+        status = visit_v2_trap_header(pdu);
+    }
+    if (status != luc::kOk || m_header_only) return status;
+
+    ILusVarBindList* list = pdu->get_varbind_list();
+    if (list == nullptr) {
+        list = lus_create_varbind_list(&status);
+        if (list == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+        pdu->set_varbind_list(list);
+    }
+    status = visit_varbind_list(list);
+    if (status != luc::kOk) return status;
+    if (type != ILusPdu::PDU_TRAP && pdu->get_error_status() != 0) {
+        list->set_error(pdu->get_error_status(), pdu->get_error_index());
+    } else {
+        list->set_status_all(0);
+    }
+    return luc::kOk;
+}
+
+std::int32_t CLusBerDecoder::visit_pdu_header(ILusPdu* pdu) {
+    if (pdu == nullptr) return luc::kInvalidArg;
+    std::uint32_t request_id = 0;
+    std::uint32_t error_status = 0;
+    std::uint32_t error_index = 0;
+    std::int32_t status = read_integer_like(kTagInteger, &request_id);
+    if (status != luc::kOk) return status;
+    pdu->set_request_id(static_cast<std::int32_t>(request_id));
+    status = read_integer_like(kTagInteger, &error_status);
+    if (status != luc::kOk) return status;
+    if (static_cast<std::int32_t>(error_status) < 0 || static_cast<std::int32_t>(error_status) > kMaxErrorStatus) {
+        log_error("decode error: error_status's value is wrong.");
+        return lus::kDecodeFormat;
+    }
+    pdu->set_error_status(static_cast<std::int32_t>(error_status));
+    status = read_integer_like(kTagInteger, &error_index);
+    if (status != luc::kOk) return status;
+    pdu->set_error_index(static_cast<std::int32_t>(error_index));
+    return luc::kOk;
+}
+
+std::int32_t CLusBerDecoder::visit_v1_trap_header(ILusPdu* pdu) {
+    if (pdu == nullptr) return luc::kInvalidArg;
+    std::int32_t status = luc::kOk;
+    ILusOid* enterprise = pdu->get_enterprise();
+    if (enterprise == nullptr) {
+        enterprise = lus_create_oid(&status);
+        if (enterprise == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+        pdu->set_enterprise(enterprise->as_value());
+    }
+    status = visit_oid(enterprise);
+    if (status != luc::kOk) return status;
+
+    // agent-addr: read and dropped.
+    std::uint32_t length = 0;
+    status = read_header(kTagIpAddress, &length);
+    if (status != luc::kOk) return status;
+    m_reader->skip(length);
+    if (length != 4) return luc::kInvalidArg;
+
+    std::uint32_t generic = 0;
+    std::uint32_t specific = 0;
+    status = read_integer_like(kTagInteger, &generic);
+    if (status == luc::kOk) status = read_integer_like(kTagInteger, &specific);
+    if (status != luc::kOk) return status;
+    if (generic == 6) {
+        enterprise->append_arc(0);
+        enterprise->append_arc(specific);
+    } else if (generic <= 5) {
+        status = enterprise->as_value()->set_text(kStandardTrapPrefix);
+        if (status != luc::kOk) return status;
+        enterprise->append_arc(generic + 1);
+    } else {
+        log_error("decode error: generic trap No. > 6. ");
+        return lus::kDecodeFormat;
+    }
+
+    ILusValue* timestamp = pdu->get_timestamp();
+    if (timestamp == nullptr) {
+        timestamp = lus_create_value(ILusValue::SYNTAX_TIMETICKS, &status);
+        if (timestamp == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+        pdu->set_timestamp(timestamp);
+    }
+    return timestamp->accept(this);
+}
+
+std::int32_t CLusBerDecoder::visit_v2_trap_header(ILusPdu*) { return luc::kNotSupported; }
+
+std::int32_t CLusBerDecoder::visit_varbind_list(ILusVarBindList* list) {
+    if (list == nullptr) return luc::kInvalidArg;
+    std::uint32_t length = 0;
+    if (!m_reader->read_tag(kTagSequence) || !m_reader->read_length(&length)) return lus::kDecodeFormat;
+    if (length != m_reader->remaining()) {
+        log_error("decode error: length of var bind list is wrong.");
+        return lus::kDecodeFormat;
+    }
+    std::size_t index = 0;
+    while (m_reader->remaining() > 0) {
+        ILusVarBind* varbind = list->at(index);
+        if (varbind == nullptr) {
+            std::int32_t status = luc::kOk;
+            varbind = lus_create_varbind(&status);
+            if (varbind == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+            status = list->push_back(varbind);
+            if (status != luc::kOk) {
+                varbind->release();
+                return status;
+            }
+        }
+        const std::int32_t status = visit_varbind(varbind);
+        if (status != luc::kOk) return status;
+        ++index;
+    }
+    while (list->count() > index) list->remove(list->count() - 1, nullptr);
+    return luc::kOk;
+}
+
+std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
+    if (varbind == nullptr) return luc::kInvalidArg;
+    std::uint32_t length = 0;
+    if (!m_reader->read_tag(kTagSequence) || !m_reader->read_length(&length)) return lus::kDecodeFormat;
+    const std::size_t start = m_reader->position();
+    std::int32_t status = luc::kOk;
+
+    ILusOid* oid = varbind->get_oid();
+    if (oid == nullptr) {
+        oid = lus_create_oid(&status);
+        if (oid == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+        varbind->set_oid(oid);
+    }
+    status = visit_oid(oid);
+    if (status != luc::kOk) return status;
+
+    std::uint8_t tag = 0;
+    if (!m_reader->peek_byte(&tag)) return lus::kDecodeFormat;
+    if (!is_value_tag(tag)) {
+        log_error("decode error: unknown asn type.");
+        return lus::kDecodeFormat;
+    }
+    ILusValue* value = varbind->get_value();
+    if (value == nullptr || value->get_syntax() != tag) {
+        value = lus_create_value(tag, &status);
+        if (value == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+        varbind->set_value(value);
+    }
+    status = value->accept(this);
+    if (status != luc::kOk) return status;
+    if (m_reader->position() - start != length) {
+        log_error("decode error: length of var bind is wrong.");
+        return lus::kDecodeFormat;
+    }
+    return luc::kOk;
+}
+
+std::int32_t CLusBerDecoder::visit_oid(ILusOid* oid) {
+    if (oid == nullptr) return luc::kInvalidArg;
+    std::uint32_t length = 0;
+    if (!m_reader->read_tag(kTagOid) || !m_reader->read_length(&length)) return lus::kDecodeFormat;
+    oid->as_value()->clear();
+    const std::size_t start = m_reader->position();
+    bool first = true;
+    while (m_reader->position() - start < length) {
+        std::uint32_t subid = 0;
+        std::uint8_t byte = 0;
+        do {
+            if (!m_reader->read_byte(&byte)) {
+                log_error("decode error. oid format is wrong.");
+                return lus::kDecodeFormat;
+            }
+            subid = (subid << 7) | (byte & 0x7Fu);
+        } while ((byte & 0x80) != 0);
+        std::int32_t status;
+        if (first) {
+            const std::uint32_t head = subid / 40 < 2 ? subid / 40 : 2;
+            status = oid->append_arc(head);
+            if (status == luc::kOk) status = oid->append_arc(subid - 40 * head);
+            first = false;
+        } else {
+            status = oid->append_arc(subid);
+        }
+        if (status != luc::kOk) return status;
+    }
+    if (m_reader->position() - start > length) return lus::kDecodeFormat;
+    return luc::kOk;
+}
+
+std::int32_t CLusBerDecoder::visit_octet_string(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    std::uint32_t length = 0;
+    const std::int32_t status = read_header(static_cast<std::uint8_t>(value->get_syntax()), &length);
+    if (status != luc::kOk) return status;
+    const std::uint8_t* bytes = m_reader->current();
+    m_reader->skip(length);
+    return value->set_bytes(bytes, length);
+}
+
+std::int32_t CLusBerDecoder::visit_integer(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    std::uint32_t content = 0;
+    const std::int32_t status = read_integer_like(kTagInteger, &content);
+    if (status != luc::kOk) return status;
+    return value->set_int32(static_cast<std::int32_t>(content));
+}
+
+std::int32_t CLusBerDecoder::visit_null(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    std::uint32_t length = 0;
+    const std::int32_t status = read_header(static_cast<std::uint8_t>(value->get_syntax()), &length);
+    if (status != luc::kOk) return status;
+    return length == 0 ? luc::kOk : lus::kDecodeFormat;
+}
+
+std::int32_t CLusBerDecoder::visit_gauge32(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    std::uint32_t content = 0;
+    const std::int32_t status = read_integer_like(static_cast<std::uint8_t>(value->get_syntax()), &content);
+    if (status != luc::kOk) return status;
+    return value->set_uint32(content);
+}
+
+std::int32_t CLusBerDecoder::visit_counter32(ILusValue* value) { return visit_gauge32(value); }
+std::int32_t CLusBerDecoder::visit_timeticks(ILusValue* value) { return visit_gauge32(value); }
+
+std::int32_t CLusBerDecoder::visit_counter64(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    std::uint32_t length = 0;
+    if (!m_reader->read_tag(kTagCounter64) || !m_reader->read_length(&length)) return lus::kDecodeFormat;
+    if (length > m_reader->remaining()) {
+        log_error("decode error: counter64 format is wrong.");
+        return lus::kDecodeFormat;
+    }
+    // Shifting through 64 bits keeps the last eight bytes: high half, low half.
+    std::uint64_t content = 0;
+    const std::uint8_t* bytes = m_reader->current();
+    for (std::uint32_t i = 0; i < length; ++i) content = (content << 8) | bytes[i];
+    m_reader->skip(length);
+    const std::int32_t status = value->set_high32(static_cast<std::uint32_t>(content >> 32));
+    if (status != luc::kOk) return status;
+    return value->set_low32(static_cast<std::uint32_t>(content));
+}
+
+std::int32_t CLusBerDecoder::visit_ip_address(ILusValue* value) { return visit_octet_string(value); }
+std::int32_t CLusBerDecoder::visit_ipv6_address(ILusValue* value) { return visit_octet_string(value); }
+std::int32_t CLusBerDecoder::visit_udp_address(ILusValue*) { return luc::kNotSupported; }
+std::int32_t CLusBerDecoder::visit_ipx_address(ILusValue*) { return luc::kNotSupported; }
+std::int32_t CLusBerDecoder::visit_exception(ILusValue* value) { return visit_null(value); }
+
+ILusStreamDecoder* lus_create_ber_decoder(std::int32_t* status) {
+    auto* decoder = new (std::nothrow) CLusBerDecoder();
+    luc::set_status(status, decoder != nullptr ? luc::kOk : luc::kNoMemory);
+    return decoder;
+}

@@ -1,0 +1,288 @@
+#include "snmp/ber/ber_encoder.h"
+
+#include <cstring>
+#include <new>
+
+#include "framework/log.h"
+#include "framework/status.h"
+#include "snmp/ber/ber_status.h"
+#include "snmp/ber/ber_writer.h"
+#include "snmp/ber/raw_packet.h"
+#include "snmp/model/oid.h"
+#include "snmp/model/packet.h"
+#include "snmp/model/pdu.h"
+#include "snmp/model/target.h"
+#include "snmp/model/text_scan.h"
+#include "snmp/model/value.h"
+#include "snmp/model/varbind.h"
+#include "snmp/model/varbind_list.h"
+
+namespace {
+
+constexpr std::uint8_t kTagInteger = 0x02;
+constexpr std::uint8_t kTagOctets = 0x04;
+constexpr std::uint8_t kTagNull = 0x05;
+constexpr std::uint8_t kTagOid = 0x06;
+constexpr std::uint8_t kTagSequence = 0x30;
+constexpr std::uint8_t kTagIpAddress = 0x40;
+constexpr std::uint8_t kTagTimeTicks = 0x43;
+constexpr std::uint8_t kTagCounter64 = 0x46;
+constexpr std::uint8_t kTagPduBase = 0xA0;
+
+// Enterprise of the standard traps, whose trap number travels as generic-trap.
+constexpr char kStandardTraps[] = "1.3.6.1.6.3.1.1.5";
+
+}  // namespace
+
+CLusBerEncoder::~CLusBerEncoder() { delete m_writer; }
+
+void CLusBerEncoder::release() { delete this; }
+
+void CLusBerEncoder::close_element(std::uint8_t tag, std::size_t content) {
+    const std::size_t length = m_writer->put_length(content);
+    m_writer->put_byte(tag);
+    m_last_size = content + length + 1;
+}
+
+void CLusBerEncoder::write_integer(std::int32_t value) { close_element(kTagInteger, m_writer->put_int32(value)); }
+
+std::int32_t CLusBerEncoder::overflow_status() const {
+    return m_writer->overflow() ? lus::kEncodeOverflow : luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::run(ILusSnmpPacket* packet) {
+    if (packet == nullptr || m_raw == nullptr) return luc::kInvalidArg;
+    ILusSnmpTarget* target = packet->get_target();
+    ILusPdu* pdu = packet->get_pdu();
+    if (target == nullptr || pdu == nullptr) return luc::kInvalidArg;
+    m_version = target->get_version();
+    m_written = 0;
+    // A failed allocation keeps the old storage; the message then has to fit there.
+    m_raw->allocate(target->get_max_message_size());
+
+    delete m_writer;
+    m_writer = new (std::nothrow) CLusBerWriter(m_raw);
+    if (m_writer == nullptr) return luc::kNoMemory;
+
+    std::int32_t status = visit_pdu(pdu);
+    if (status != luc::kOk) return status;
+    const std::size_t pdu_size = m_last_size;
+    status = target->accept(this);
+    if (status != luc::kOk) return status;
+    close_element(kTagSequence, pdu_size + m_last_size);
+    if (m_writer->overflow()) return lus::kEncodeOverflow;
+    m_raw->set_content_offset(m_writer->cursor_offset());
+    return luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::visit_community_target(ILusCommunityTarget* target) {
+    if (target == nullptr) return luc::kInvalidArg;
+    // Backwards: community, then the version in front of it.
+    const char* community = target->get_community();
+    const std::size_t length = community != nullptr ? std::strlen(community) : 0;
+    m_writer->put_bytes(community, length);
+    close_element(kTagOctets, length);
+    const std::size_t community_size = m_last_size;
+    write_integer(m_version);
+    m_last_size += community_size;
+    return overflow_status();
+}
+
+std::int32_t CLusBerEncoder::visit_v3_target(ILusV3Target*) { return luc::kNotSupported; }
+
+std::int32_t CLusBerEncoder::visit_pdu(ILusPdu* pdu) {
+    if (pdu == nullptr) return luc::kInvalidArg;
+    const std::int32_t type = pdu->get_type();
+    // Only the types that have a PDU tag can be written.
+    if (type < ILusPdu::PDU_GET || type > ILusPdu::PDU_REPORT) return luc::kInvalidArg;
+    ILusVarBindList* list = pdu->get_varbind_list();
+    if (list == nullptr) {
+        list = lus_create_varbind_list();
+        if (list == nullptr) return luc::kNoMemory;
+        pdu->set_varbind_list(list);
+    }
+    std::int32_t status = visit_varbind_list(list);
+    if (status != luc::kOk) return status;
+    const std::size_t list_size = m_last_size;
+
+    if (type != ILusPdu::PDU_TRAP) {
+        status = visit_pdu_header(pdu);
+    } else if (m_version == ILusSnmpTarget::VERSION_1) {
+        status = visit_v1_trap_header(pdu);
+    } else {
+        status = visit_v2_trap_header(pdu);
+    }
+    if (status != luc::kOk) return status;
+    close_element(static_cast<std::uint8_t>(kTagPduBase + type), list_size + m_last_size);
+    return overflow_status();
+}
+
+std::int32_t CLusBerEncoder::visit_varbind_list(ILusVarBindList* list) {
+    if (list == nullptr) return luc::kInvalidArg;
+    const std::size_t count = list->count();
+    std::size_t total = 0;
+    for (std::size_t done = 0; done < count; ++done) {
+        const std::int32_t status = visit_varbind(list->at(count - 1 - done));
+        if (status != luc::kOk) return status;
+        total += m_last_size;
+        m_written = static_cast<std::int32_t>(done + 1);
+    }
+    close_element(kTagSequence, total);
+    return overflow_status();
+}
+
+std::int32_t CLusBerEncoder::visit_varbind(ILusVarBind* varbind) {
+    if (varbind == nullptr) return luc::kInvalidArg;
+    ILusOid* oid = varbind->get_oid();
+    ILusValue* value = varbind->get_value();
+    if (oid == nullptr || value == nullptr) return luc::kInvalidArg;
+    std::int32_t status = value->accept(this);
+    if (status != luc::kOk) return status;
+    const std::size_t value_size = m_last_size;
+    status = visit_oid(oid);
+    if (status != luc::kOk) return status;
+    close_element(kTagSequence, value_size + m_last_size);
+    return overflow_status();
+}
+
+std::int32_t CLusBerEncoder::visit_pdu_header(ILusPdu* pdu) {
+    if (pdu == nullptr) return luc::kInvalidArg;
+    write_integer(static_cast<std::int32_t>(static_cast<std::uint32_t>(pdu->get_error_index())));
+    std::size_t total = m_last_size;
+    write_integer(pdu->get_error_status());
+    total += m_last_size;
+    write_integer(pdu->get_request_id());
+    m_last_size += total;
+    return luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::visit_v1_trap_header(ILusPdu* pdu) {
+    if (pdu == nullptr) return luc::kInvalidArg;
+    ILusValue* timestamp = pdu->get_timestamp();
+    ILusOid* enterprise = pdu->get_enterprise();
+    if (timestamp == nullptr || enterprise == nullptr) return luc::kInvalidArg;
+    std::int32_t status = luc::kOk;
+    // The enterprise field holds E.0.N; the wire carries E and the trap numbers.
+    ILusOid* base = enterprise->clone(&status);
+    if (base == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    const std::size_t arcs = base->length();
+    if (arcs < 2 || base->get_element(arcs - 2) != 0) {
+        base->release();
+        return luc::kInvalidArg;
+    }
+    const std::uint32_t number = base->get_element(arcs - 1);
+    base->remove(arcs - 2, 2);
+    std::int32_t generic = 6;
+    std::int32_t specific = static_cast<std::int32_t>(number);
+    if (base->compare_text(kStandardTraps) == ILusOid::RELATION_EQUAL) {
+        generic = static_cast<std::int32_t>(number - 1);
+        specific = 0;
+    }
+
+    status = timestamp->accept(this);
+    std::size_t total = m_last_size;
+    if (status == luc::kOk) {
+        write_integer(specific);
+        total += m_last_size;
+        write_integer(generic);
+        total += m_last_size;
+        // agent-addr is always 0.0.0.0: the agent's address is not kept.
+        static constexpr std::uint8_t kAnyAddress[4] = {0, 0, 0, 0};
+        m_writer->put_bytes(kAnyAddress, sizeof kAnyAddress);
+        close_element(kTagIpAddress, sizeof kAnyAddress);
+        total += m_last_size;
+        status = visit_oid(base);
+        total += m_last_size;
+    }
+    base->release();
+    if (status != luc::kOk) return status;
+    m_last_size = total;
+    return luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::visit_v2_trap_header(ILusPdu*) { return luc::kNotSupported; }
+
+std::int32_t CLusBerEncoder::visit_oid(ILusOid* oid) {
+    if (oid == nullptr) return luc::kInvalidArg;
+    const std::size_t arcs = oid->length();
+    if (arcs == 0) {
+        close_element(kTagOid, 0);
+        return luc::kOk;
+    }
+    if (arcs == 1) {
+        luc_snmp_log().session()->log(LOG_ERROR, "encode error:oid size is 1.");
+        return luc::kInvalidArg;
+    }
+    // Arcs n-1 down to 2, found by scanning the dotted text from its end.
+    const char* text = oid->text();
+    std::size_t end = std::strlen(text);
+    std::size_t content = 0;
+    for (std::size_t arc = arcs - 1; arc >= 2; --arc) {
+        std::size_t start = end;
+        while (start > 0 && text[start - 1] != '.') --start;
+        content += m_writer->put_subid(lus::decimal_to_u32(text + start));
+        end = start > 0 ? start - 1 : 0;
+    }
+    const std::uint32_t first = lus::decimal_to_u32(text);
+    const char* dot = std::strchr(text, '.');
+    const std::uint32_t second = dot != nullptr ? lus::decimal_to_u32(dot + 1) : 0;
+    content += m_writer->put_subid(first * 40 + second);
+    close_element(kTagOid, content);
+    return luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::visit_octet_string(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    std::size_t length = 0;
+    const std::uint8_t* bytes = value->get_bytes(&length);
+    if (bytes == nullptr) length = 0;
+    m_writer->put_bytes(bytes, length);
+    close_element(static_cast<std::uint8_t>(value->get_syntax()), length);
+    return luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::visit_integer(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    write_integer(value->get_int32());
+    return luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::visit_null(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    close_element(kTagNull, 0);
+    return luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::visit_gauge32(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    const std::size_t content = m_writer->put_uint32(value->get_uint32());
+    close_element(static_cast<std::uint8_t>(value->get_syntax()), content);
+    return luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::visit_counter32(ILusValue* value) { return visit_gauge32(value); }
+std::int32_t CLusBerEncoder::visit_timeticks(ILusValue* value) { return visit_gauge32(value); }
+
+std::int32_t CLusBerEncoder::visit_counter64(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    const std::size_t content = m_writer->put_uint64(value->get_high32(), value->get_low32());
+    close_element(kTagCounter64, content);
+    return luc::kOk;
+}
+
+std::int32_t CLusBerEncoder::visit_ip_address(ILusValue* value) { return visit_octet_string(value); }
+std::int32_t CLusBerEncoder::visit_ipv6_address(ILusValue* value) { return visit_octet_string(value); }
+std::int32_t CLusBerEncoder::visit_udp_address(ILusValue*) { return luc::kNotSupported; }
+std::int32_t CLusBerEncoder::visit_ipx_address(ILusValue*) { return luc::kNotSupported; }
+
+std::int32_t CLusBerEncoder::visit_exception(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    close_element(static_cast<std::uint8_t>(value->get_syntax()), 0);
+    return luc::kOk;
+}
+
+ILusStreamEncoder* lus_create_ber_encoder(std::int32_t* status) {
+    auto* encoder = new (std::nothrow) CLusBerEncoder();
+    luc::set_status(status, encoder != nullptr ? luc::kOk : luc::kNoMemory);
+    return encoder;
+}

@@ -1,0 +1,82 @@
+// The codec factory and the registry entry points that need the message model
+// live in one translation unit: whoever links encode, decode or peek also
+// links the static registration below.
+#include "snmp/ber/trans_stream.h"
+
+#include "framework/status.h"
+#include "snmp/ber/ber_decoder.h"
+#include "snmp/ber/ber_encoder.h"
+#include "snmp/model/packet.h"
+
+namespace {
+
+class CLusTransStreamFactory final : public ILusTransStreamFactory {
+public:
+    const char* get_name() override { return kTransStreamName; }
+    ILusStreamEncoder* create_encoder(std::int32_t* status) override { return lus_create_ber_encoder(status); }
+    ILusStreamDecoder* create_decoder(std::int32_t* status) override { return lus_create_ber_decoder(status); }
+};
+
+struct CLusTransStreamRegistration {
+    CLusTransStreamFactory factory;
+    CLusTransStreamRegistration() noexcept { lus_get_stream_registry()->register_factory(&factory); }
+};
+
+CLusTransStreamRegistration g_registration;
+
+}  // namespace
+
+ILusTransStreamFactory* lus_get_trans_stream_factory() noexcept { return &g_registration.factory; }
+
+std::int32_t CLusStreamRegistry::encode(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
+                                        std::int32_t* count) noexcept {
+    std::int32_t status = luc::kOk;
+    ILusSnmpPacket* packet = lus_create_packet(&status);
+    if (packet == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    packet->set_pdu(pdu);
+    packet->set_target(target);
+    status = encode_packet(packet, raw, count);
+    packet->take_pdu();
+    packet->take_target();
+    packet->release();
+    return status;
+}
+
+std::int32_t CLusStreamRegistry::decode(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target,
+                                        std::int32_t kind) noexcept {
+    std::int32_t status = luc::kOk;
+    ILusSnmpPacket* packet = lus_create_packet(&status);
+    if (packet == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    packet->set_pdu(pdu);
+    packet->set_target(target);
+    status = decode_packet(raw, packet, kind);
+    // Only what the caller passed goes back; what the decoder had to create
+    // is released with the packet.
+    if (pdu != nullptr) packet->take_pdu();
+    if (target != nullptr) packet->take_target();
+    packet->release();
+    return status;
+}
+
+std::int32_t CLusStreamRegistry::peek(ILusRawPacket* raw, std::int32_t* error_status, std::int32_t* request_id,
+                                      std::int32_t kind) noexcept {
+    if (current_factory() == nullptr) return luc::kNotInitialised;
+    if (raw == nullptr || error_status == nullptr || request_id == nullptr) return luc::kInvalidArg;
+    std::int32_t status = luc::kOk;
+    ILusSnmpPacket* packet = lus_create_packet(&status);
+    if (packet == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    ILusPdu* pdu = lus_create_pdu(&status);
+    if (pdu == nullptr) {
+        packet->release();
+        return status != luc::kOk ? status : luc::kNoMemory;
+    }
+    packet->set_pdu(pdu);
+    // The decoder makes the target from `kind`.
+    status = decode_packet(raw, packet, kind, true);
+    if (status == luc::kOk) {
+        *error_status = pdu->get_error_status();
+        *request_id = pdu->get_request_id();
+    }
+    packet->release();
+    return status;
+}

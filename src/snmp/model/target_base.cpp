@@ -1,0 +1,45 @@
+#include "snmp/model/target_base.h"
+
+#include "framework/status.h"
+
+CLusSnmpTargetBase::~CLusSnmpTargetBase() {
+    if (m_address != nullptr) m_address->release();
+}
+
+std::int32_t CLusSnmpTargetBase::query_interface(std::int32_t id, void** out) {
+    if (out == nullptr) return luc::kInvalidArg;
+    switch (id) {
+    case PART_TARGET:
+        *out = static_cast<ILusSnmpTarget*>(this);
+        return luc::kOk;
+    case PART_COMMON:
+        *out = this;
+        return luc::kOk;
+    default:
+        *out = nullptr;
+        return luc::kNoInterface;
+    }
+}
+
+std::int32_t CLusSnmpTargetBase::set_address(const ILucNetworkAddress* address) {
+    ILucNetworkAddress* copy = nullptr;
+    if (address != nullptr) {
+        const std::int32_t status = address->clone(&copy);
+        if (status != luc::kOk || copy == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    }
+    if (m_address != nullptr) m_address->release();
+    m_address = copy;
+    return luc::kOk;
+}
+
+std::int32_t CLusSnmpTargetBase::copy_common(const ILusSnmpTarget* other) {
+    if (other == nullptr) return luc::kInvalidArg;
+    const std::int32_t status = set_address(other->get_address());
+    if (status != luc::kOk) return status;
+    m_version = other->get_version();
+    m_timeout = other->get_timeout();
+    m_retries = other->get_retries();
+    m_max_message_size = other->get_max_message_size();
+    m_port = other->get_port();
+    return luc::kOk;
+}
