@@ -1,0 +1,99 @@
+// Value factories: every syntax of ILusValue::ESyntax, created empty and
+// initialised; a value whose init or first setter fails is never handed out.
+#include <new>
+
+#include "framework/status.h"
+#include "snmp/model/value_base.h"
+
+using luc::set_status;
+
+namespace {
+
+bool known_syntax(std::int32_t syntax) {
+    switch (syntax) {
+        case ILusValue::SYNTAX_INTEGER:
+        case ILusValue::SYNTAX_OCTETS:
+        case ILusValue::SYNTAX_NULL:
+        case ILusValue::SYNTAX_OID:
+        case ILusValue::SYNTAX_IPADDR:
+        case ILusValue::SYNTAX_COUNTER32:
+        case ILusValue::SYNTAX_GAUGE32:
+        case ILusValue::SYNTAX_TIMETICKS:
+        case ILusValue::SYNTAX_OPAQUE:
+        case ILusValue::SYNTAX_COUNTER64:
+        case ILusValue::SYNTAX_IPV6ADDR:
+        case ILusValue::SYNTAX_NOSUCHOBJECT:
+        case ILusValue::SYNTAX_NOSUCHINSTANCE:
+        case ILusValue::SYNTAX_ENDOFMIBVIEW:
+        case ILusValue::SYNTAX_UDPADDR:
+        case ILusValue::SYNTAX_IPXSOCKADDR: return true;
+        default: return false;
+    }
+}
+
+ILusValue* allocate(std::int32_t syntax) {
+    switch (syntax) {
+        case ILusValue::SYNTAX_INTEGER: return lus_new_integer32_value();
+        case ILusValue::SYNTAX_NULL:
+        case ILusValue::SYNTAX_NOSUCHOBJECT:
+        case ILusValue::SYNTAX_NOSUCHINSTANCE:
+        case ILusValue::SYNTAX_ENDOFMIBVIEW: return lus_new_null_value(syntax);
+        case ILusValue::SYNTAX_OID: return lus_new_oid_value();
+        case ILusValue::SYNTAX_COUNTER32:
+        case ILusValue::SYNTAX_GAUGE32:
+        case ILusValue::SYNTAX_TIMETICKS: return lus_new_gauge32_value(syntax);
+        case ILusValue::SYNTAX_COUNTER64: return lus_new_counter64_value();
+        default: return lus_new_byte_string_value(syntax);
+    }
+}
+
+}  // namespace
+
+ILusValue* lus_create_value(std::int32_t syntax, std::int32_t* status) {
+    if (!known_syntax(syntax)) {
+        set_status(status, luc::kInvalidArg);
+        return nullptr;
+    }
+    ILusValue* value = allocate(syntax);
+    if (value == nullptr) {
+        set_status(status, luc::kNoMemory);
+        return nullptr;
+    }
+    const std::int32_t st = value->init();
+    if (st != luc::kOk) {
+        value->release();
+        set_status(status, st);
+        return nullptr;
+    }
+    set_status(status, luc::kOk);
+    return value;
+}
+
+ILusValue* lus_create_value_int(std::int32_t value, std::int32_t syntax, std::int32_t* status) {
+    ILusValue* created = lus_create_value(syntax, status);
+    if (created == nullptr) return nullptr;
+    const std::int32_t st = created->set_int32(value);
+    if (st != luc::kOk) {
+        created->release();
+        set_status(status, st);
+        return nullptr;
+    }
+    return created;
+}
+
+ILusValue* lus_create_value_text(const char* text, std::int32_t syntax, std::int32_t* status) {
+    if (text == nullptr) {
+        set_status(status, luc::kInvalidArg);
+        return nullptr;
+    }
+    ILusValue* created = lus_create_value(syntax, status);
+    if (created == nullptr) return nullptr;
+    std::int32_t st = created->set_text(text);
+    if (st == luc::kOk && !created->is_valid()) st = luc::kInvalidArg;
+    if (st != luc::kOk) {
+        created->release();
+        set_status(status, st);
+        return nullptr;
+    }
+    return created;
+}
