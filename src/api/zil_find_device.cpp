@@ -4,7 +4,12 @@
 #include <new>
 
 #include "api/zil_protocol.h"
+#include "components/find_device_snmp.h"
+#include "device/usm_plugin.h"
+#include "framework/log.h"
 #include "framework/status.h"
+#include "snmp/model/packet_list.h"
+#include "snmp/model/value.h"
 
 namespace {
 
@@ -18,7 +23,33 @@ const SSupportedDevice kSupportedDevices[] = {
     {"1.3.6.1.4.1.297.1.11.93.1.38.4.1.1", "Lumaset X5120"},
 };
 
+constexpr char kSysObjectId[] = "1.3.6.1.2.1.1.2";
+
 bool fits(const char* text, std::size_t size) { return std::strlen(text) < size; }
+
+void log_step(const char* step) { luc_log("Zil", LOG_ERROR, "%s", step); }
+
+// Where a discovery goes when the caller names no destination. IPX has no
+// default of its own: the IPv4 text makes the protocol check refuse it.
+const char* default_destination(std::int32_t transport) {
+    switch (transport) {
+    case kZilTransportUdp:
+    case kZilTransportIpx: return "255.255.255.255";
+    case kZilTransportUdp6: return "ff02::1";
+    default: return nullptr;
+    }
+}
+
+// Text form of the first value of an answer (its sysObjectID); null when the
+// answer has none.
+ILusBuffer* first_value_text(const ILusPdu* pdu) {
+    if (pdu == nullptr) return nullptr;
+    const ILusVarBindList* bindings = pdu->get_varbind_list();
+    if (bindings == nullptr || bindings->count() == 0) return nullptr;
+    const ILusVarBind* first = bindings->at(0);
+    if (first == nullptr || first->get_value() == nullptr) return nullptr;
+    return first->get_value()->to_text(nullptr);
+}
 
 }  // namespace
 
@@ -34,16 +65,100 @@ const char* zil_find_model_for_oid(const char* oid) {
 
 CZilFindDevice::CZilFindDevice() = default;
 
-CZilFindDevice::~CZilFindDevice() { discard_result(); }
+CZilFindDevice::~CZilFindDevice() {
+    discard_result();
+    if (m_pFindDeviceSnmp != nullptr) m_pFindDeviceSnmp->release();
+}
 
 std::int32_t CZilFindDevice::find(const char* destination, std::int32_t transport, std::int32_t version,
                                   const ZilUsmParameters* usm_record, IZilPluginUSM* usm,
                                   const char* community, std::int32_t timeout, std::int32_t retries,
                                   std::int32_t* count) {
-    (void)destination, (void)version, (void)usm_record, (void)usm, (void)community;
-    (void)timeout, (void)retries, (void)count;
-    if (transport == kZilTransportNone) return luc::kNotSupported;  // no transport serves it
-    return luc::kNotSupported;  // LEAD: wire the find-device component here (default destination, usm->set, community, send_broad_cast, keep_answer per packet).
+    if (count == nullptr || usm == nullptr) return luc::kInvalidArg;
+    if (destination == nullptr) destination = default_destination(transport);
+    if (destination == nullptr) return luc::kNotSupported;  // no transport serves it
+
+    usm->set(version, usm_record);
+    if (community != nullptr && community[0] != '\0') {
+        std::strncpy(m_community, community, kCommunitySize - 1);
+        m_community[kCommunitySize - 1] = '\0';
+    }
+
+    // Preparation: the previous component and result go first, so a failed
+    // discovery leaves nothing to read.
+    if (m_pFindDeviceSnmp != nullptr) {
+        m_pFindDeviceSnmp->release();
+        m_pFindDeviceSnmp = nullptr;
+    }
+    discard_result();
+
+    std::int32_t status = luc::kOk;
+    m_pFindDeviceSnmp = luc_create_find_device_snmp(&status);
+    if (m_pFindDeviceSnmp == nullptr) {
+        log_step("luc_create_find_device_snmp()");
+        return status != luc::kOk ? status : luc::kNoMemory;
+    }
+    ILucNetworkAddress::EProtocol protocol = ILucNetworkAddress::PROTOCOL_NONE;
+    status = m_pFindDeviceSnmp->get_protocol(destination, &protocol);
+    if (status != luc::kOk) return status;
+    if (static_cast<std::int32_t>(protocol) != transport) return luc::kInvalidArg;
+    const std::uint16_t port = zil_transport_port(transport);
+    if (m_community[0] != '\0') m_pFindDeviceSnmp->set_community(m_community);
+
+    const LucV3Params params = {usm->get_user_name(),       usm->get_security_level(), usm->get_auth_protocol(),
+                                usm->get_priv_protocol(),   usm->get_auth_pass_phrase(),
+                                usm->get_priv_pass_phrase(), usm->get_context_name()};
+    status = m_pFindDeviceSnmp->init(destination, protocol, port, usm->get_version(), &params, timeout, retries, 0);
+    if (status != luc::kOk) {
+        log_step("m_pFindDeviceSnmp->init()");
+        return status;
+    }
+    begin_result();
+
+    // Collection.
+    *count = 0;
+    status = m_pFindDeviceSnmp->add_oid_string(kSysObjectId);
+    if (status != luc::kOk) {
+        log_step("m_pFindDeviceSnmp->add_oid_string()");
+        discard_result();
+        return status;
+    }
+    ILusSnmpPacketList* answers = nullptr;
+    status = m_pFindDeviceSnmp->send_broad_cast(&answers);
+    if (status != luc::kOk) {
+        log_step("m_pFindDeviceSnmp->send_broad_cast()");
+        discard_result();
+        return status;
+    }
+    if (answers == nullptr) return luc::kOk;
+    status = keep_answers(answers);
+    answers->release();
+    if (status != luc::kOk) {
+        discard_result();
+        return status;
+    }
+    *count = m_count;
+    return luc::kOk;
+}
+
+std::int32_t CZilFindDevice::keep_answers(ILusSnmpPacketList* answers) {
+    std::int32_t status = luc::kOk;
+    ILusListIterator* it = answers->begin(&status);
+    if (it == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    for (ILusSnmpPacket* packet = answers->get(it); packet != nullptr && status == luc::kOk;
+         answers->advance(it), packet = answers->get(it)) {
+        ILusBuffer* oid = first_value_text(packet->get_pdu());
+        const char* address = nullptr;
+        if (ILusSnmpTarget* target = packet->get_target(); target != nullptr) {
+            if (const ILucNetworkAddress* peer = target->get_address(); peer != nullptr) {
+                address = peer->get_address_text();
+            }
+        }
+        status = keep_answer(oid != nullptr ? oid->data() : "", address);
+        if (oid != nullptr) oid->release();
+    }
+    answers->release_iterator(it);
+    return status;
 }
 
 std::int32_t CZilFindDevice::add_filter(const char* oid_prefix) {

@@ -6,6 +6,8 @@
 
 #include "zil.h"
 
+class ILucFindDeviceSnmp;
+class ILusSnmpPacketList;
 class IZilPluginUSM;
 
 class CZilFindDevice {
@@ -48,8 +50,11 @@ public:
 
 private:
     void discard_result();
+    // keep_answer for every packet of a discovery's answer list, in list order.
+    std::int32_t keep_answers(ILusSnmpPacketList* answers);
     bool passes_filters(const char* oid) const;
 
+    ILucFindDeviceSnmp* m_pFindDeviceSnmp = nullptr;  // of the last discovery
     bool m_has_result = false;
     std::int32_t m_count = 0;
     std::int32_t m_position = 0;
