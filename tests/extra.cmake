@@ -27,3 +27,9 @@ if(TARGET test_ber)
   pkg_check_modules(ZIL_BER_NETSNMP REQUIRED IMPORTED_TARGET netsnmp)
   target_link_libraries(test_ber PRIVATE PkgConfig::ZIL_BER_NETSNMP)
 endif()
+
+# Codec fuzz smoke run: a clang build with ASan/UBSan of the fuzz targets in its
+# own directory, then about 20 s per target (some 90 s in all).
+add_test(NAME ber_fuzz_smoke COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fuzz-smoke 20)
+set_tests_properties(ber_fuzz_smoke PROPERTIES LABELS fuzz TIMEOUT 400
+  ENVIRONMENT "ZIL_FUZZ_BUILD_DIR=${CMAKE_BINARY_DIR}/fuzz-smoke")

@@ -25,7 +25,6 @@ constexpr std::uint8_t kTagNull = 0x05;
 constexpr std::uint8_t kTagOid = 0x06;
 constexpr std::uint8_t kTagSequence = 0x30;
 constexpr std::uint8_t kTagIpAddress = 0x40;
-constexpr std::uint8_t kTagTimeTicks = 0x43;
 constexpr std::uint8_t kTagCounter64 = 0x46;
 constexpr std::uint8_t kTagPduBase = 0xA0;
 
@@ -174,7 +173,10 @@ std::int32_t CLusBerEncoder::visit_v1_trap_header(ILusPdu* pdu) {
     base->remove(arcs - 2, 2);
     std::int32_t generic = 6;
     std::int32_t specific = static_cast<std::int32_t>(number);
-    if (base->compare_text(kStandardTraps) == ILusOid::RELATION_EQUAL) {
+    // Only the six standard trap numbers have a generic-trap code; any other
+    // number under the standard prefix travels as an enterprise-specific trap,
+    // which decodes back to the same E.0.N.
+    if (number >= 1 && number <= 6 && base->compare_text(kStandardTraps) == ILusOid::RELATION_EQUAL) {
         generic = static_cast<std::int32_t>(number - 1);
         specific = 0;
     }

@@ -156,11 +156,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TrapCase{"1.3.6.1.4.1.99999.0.7", 0, "06 08 2B 06 01 04 01 86 8D 1F 40 04 00 00 00 00 02 01 06 02 01 07"},
         TrapCase{"1.3.6.1.6.3.1.1.5.0.3", 0, "06 08 2B 06 01 06 03 01 01 05 40 04 00 00 00 00 02 01 02 02 01 00"},
-        // Standard trap 0 gives generic-trap -1: the numbers are passed through.
-        TrapCase{"1.3.6.1.6.3.1.1.5.0.0", 0, "02 01 FF 02 01 00"},
+        // Numbers without a generic-trap code stay enterprise-specific under
+        // the standard prefix (found by fuzzing: 0 used to give generic-trap -1).
+        TrapCase{"1.3.6.1.6.3.1.1.5.0.0", 0, "06 08 2B 06 01 06 03 01 01 05 40 04 00 00 00 00 02 01 06 02 01 00"},
+        TrapCase{"1.3.6.1.6.3.1.1.5.0.7", 0, "06 08 2B 06 01 06 03 01 01 05 40 04 00 00 00 00 02 01 06 02 01 07"},
+        TrapCase{"1.3.6.1.6.3.1.1.5.0.6", 0, "06 08 2B 06 01 06 03 01 01 05 40 04 00 00 00 00 02 01 05 02 01 00"},
         TrapCase{"1.3.6.1.4.1.99999.1.7", luc::kInvalidArg, ""},
         TrapCase{"7", luc::kInvalidArg, ""},
         TrapCase{"0.5", 0, "06 00 40 04 00 00 00 00 02 01 06 02 01 05"}));
+
+TEST(BerEncoder, DecodedMessagesEncodeToTheSameContent) {
+    // Fuzzer finding: an enterprise-specific trap (generic 6, specific 0)
+    // whose enterprise is the standard trap prefix.
+    const Bytes inputs[] = {
+        from_hex("303702010004067075626C6963A42A06082B0601060301010540040000000002010602010043010030"
+                 "0F300D06082B06010201010300430105"),
+        from_hex("302602010004067075626C6963A019020101020100020100300E300C06082B060102010101000500"),
+    };
+    for (const Bytes& input : inputs) {
+        Owned<ILusRawPacket> raw = received(input);
+        Owned<ILusSnmpPacket> first(lus_create_packet());
+        ASSERT_EQ(0, registry()->decode_packet(raw.get(), first.get(), 0));
+        first->get_target()->set_max_message_size(1400);
+        Owned<ILusRawPacket> encoded(lus_create_raw_packet());
+        ASSERT_EQ(0, registry()->encode_packet(first.get(), encoded.get(), nullptr));
+        Owned<ILusSnmpPacket> second(lus_create_packet());
+        ASSERT_EQ(0, registry()->decode_packet(encoded.get(), second.get(), 0)) << to_hex(content_of(encoded.get()));
+        EXPECT_TRUE(second->equals(first.get()));
+    }
+}
 
 TEST(BerEncoder, TrapWithoutTimestampOrEnterpriseIsRefused) {
     Owned<ILusSnmpTarget> target = make_target(0, "p");
