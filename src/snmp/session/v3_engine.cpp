@@ -1,0 +1,128 @@
+#include "snmp/session/v3_engine.h"
+
+#include <clocale>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+
+#include "framework/log.h"
+#include "framework/status.h"
+#include "net/socket_api.h"
+#include "snmp/session/v3_netsnmp.h"
+
+// Net-SNMP's MIB tree root. A non-null root tells init_snmp that the MIB is
+// already set up, so it neither reads MIBS/MIBFILES/MIBDIRS nor parses MIB
+// files; the session only handles numeric OIDs, which need no tree.
+extern "C" {
+extern struct tree* Mib;
+}
+
+namespace {
+
+std::recursive_mutex g_engine_lock;
+bool g_initialised = false;
+thread_local int t_depth = 0;
+struct tree g_no_mib_tree;
+
+// Net-SNMP's own log lines go into the library's "snmp" log, never to the
+// standard streams. Priorities are syslog's (0 emergency .. 7 debug).
+int forward_log(int, int, void* server_arg, void*) {
+    const auto* message = static_cast<const snmp_log_message*>(server_arg);
+    if (message == nullptr || message->msg == nullptr) return 0;
+    std::size_t length = std::strlen(message->msg);
+    while (length > 0 && (message->msg[length - 1] == '\n' || message->msg[length - 1] == '\r')) --length;
+    std::int32_t level = LOG_DEBUG;
+    if (message->priority <= 3) {
+        level = LOG_ERROR;
+    } else if (message->priority == 4) {
+        level = LOG_WARN;
+    } else if (message->priority <= 6) {
+        level = LOG_INFO;
+    }
+    luc_log("snmp", level, "net-snmp: %.*s", static_cast<int>(length), message->msg);
+    return 0;
+}
+
+// Runs once per process, under the engine lock.
+void initialise_engine() {
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
+    // Directories set here are not looked up in the environment. Nothing can
+    // be created below /dev/null, so the certificate index that init_snmp
+    // tries to write regardless of the flags above stays unwritten.
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, "/dev/null");
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CONFIGURATION_DIR, "/dev/null");
+    netsnmp_set_mib_directory("");
+    if (Mib == nullptr) Mib = &g_no_mib_tree;
+
+    snmp_disable_log();
+    snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, forward_log, nullptr);
+    netsnmp_register_loghandler(NETSNMP_LOGHANDLER_CALLBACK, 7);
+
+    // init_snmp sets the process's character-type locale from the
+    // environment; the caller's locale is put back.
+    char saved_locale[256] = "";
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const bool restore = current != nullptr && std::strlen(current) < sizeof saved_locale;
+    if (restore) std::strcpy(saved_locale, current);
+    init_snmp("");
+    if (restore) std::setlocale(LC_CTYPE, saved_locale);
+}
+
+// Forgets every user (with its localised keys and engine ID) and every
+// engine's boots/time window.
+void reset_usm_state() {
+    struct usmUser* user = usm_get_userList();
+    while (user != nullptr) {
+        struct usmUser* next = user->next;
+        usm_remove_user(user);
+        usm_free_user(user);
+        user = next;
+    }
+    free_etimelist();
+}
+
+}  // namespace
+
+namespace NLusV3Engine {
+
+std::int32_t setup() {
+    g_engine_lock.lock();
+    if (t_depth++ > 0) return luc::kOk;
+    const std::int32_t loaded = NLucSocketAPI::load();
+    if (loaded != luc::kOk) return loaded;
+    if (!g_initialised) {
+        initialise_engine();
+        g_initialised = true;
+    }
+    reset_usm_state();
+    return luc::kOk;
+}
+
+void shutdown() {
+    if (t_depth <= 0) return;
+    if (--t_depth == 0 && g_initialised) reset_usm_state();
+    g_engine_lock.unlock();
+}
+
+std::int32_t user_count() {
+    std::lock_guard<std::recursive_mutex> guard(g_engine_lock);
+    std::int32_t count = 0;
+    for (struct usmUser* user = usm_get_userList(); user != nullptr; user = user->next) ++count;
+    return count;
+}
+
+std::int32_t time_entries(const void* engine_id, std::size_t length) {
+    if (engine_id == nullptr || length == 0) return 0;
+    std::lock_guard<std::recursive_mutex> guard(g_engine_lock);
+    u_int boots = 0;
+    u_int engine_time = 0;
+    auto* id = const_cast<u_char*>(static_cast<const u_char*>(engine_id));
+    return get_enginetime(id, length, &boots, &engine_time, FALSE) == SNMPERR_SUCCESS ? 1 : 0;
+}
+
+}  // namespace NLusV3Engine

@@ -1,0 +1,84 @@
+// One SNMPv3 exchange on the Net-SNMP side: the single session opened from an
+// SNMPv3 target and the request PDU built from a library PDU (or an
+// engine-ID probe). Destroying it frees a PDU not handed over and closes the
+// session.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "net/network_address.h"
+#include "snmp/model/pdu.h"
+#include "snmp/model/target.h"
+#include "snmp/model/value_visitor.h"
+
+struct snmp_pdu;
+struct snmp_session;
+
+namespace NLusV3Engine {
+
+// Net-SNMP peer name of an address: "udp6:[text]:port", "text:port" or
+// "ipx:text/port" (the port is the address's, else `target_port`; none when
+// both are 0). -2 for another protocol, a missing address or a text that does
+// not fit `size`.
+std::int32_t peer_name(const ILucNetworkAddress* address, std::uint16_t target_port, char* out,
+                       std::size_t size);
+
+// Logs "<call>(): ErrNo = ..., SnmpErrNo = ..., <text>" (or "<call>(): unknown")
+// for the error recorded in `session`.
+void log_error_line(const char* call, struct snmp_session* session);
+
+}  // namespace NLusV3Engine
+
+class SnmpV3Request final : public ILusValueVisitor {
+public:
+    static constexpr std::size_t kOidCapacity = 128;
+
+    // A request building an engine-ID probe instead of the caller's PDU.
+    explicit SnmpV3Request(bool probe) : m_probe(probe) {}
+    ~SnmpV3Request() override;
+    SnmpV3Request(const SnmpV3Request&) = delete;
+    SnmpV3Request& operator=(const SnmpV3Request&) = delete;
+
+    // Builds the request PDU from `pdu`, then opens the session for `target`
+    // (an SNMPv3 target, else -5). `discovery`: the session skips Net-SNMP's own
+    // engine-ID probe at opening.
+    std::int32_t open(ILusSnmpTarget* target, ILusPdu* pdu, bool discovery = false);
+
+    // Builds the request PDU only (an engine-ID probe, or the command and
+    // bindings of `pdu`). -5 for a PDU type without a command or a value kind
+    // that SNMPv3 requests do not carry, -2 for a binding without OID or value
+    // or an OID Net-SNMP does not parse.
+    std::int32_t build(ILusPdu* pdu);
+
+    // The opened single session (handle and its session record), or null.
+    void* handle() const { return m_handle; }
+    struct snmp_session* session() const;
+    // Hands the built PDU to the caller (to give it to Net-SNMP).
+    struct snmp_pdu* take_pdu();
+
+    // Visitor: adds the current binding's value under the parsed OID.
+    std::int32_t visit_oid(ILusOid* value) override;
+    std::int32_t visit_octet_string(ILusValue* value) override;
+    std::int32_t visit_integer(ILusValue* value) override;
+    std::int32_t visit_null(ILusValue* value) override;
+    std::int32_t visit_counter32(ILusValue* value) override;
+    std::int32_t visit_gauge32(ILusValue* value) override;
+    std::int32_t visit_timeticks(ILusValue* value) override;
+    std::int32_t visit_counter64(ILusValue* value) override;
+    std::int32_t visit_ip_address(ILusValue* value) override;
+    std::int32_t visit_ipv6_address(ILusValue* value) override;
+    std::int32_t visit_udp_address(ILusValue* value) override;
+    std::int32_t visit_ipx_address(ILusValue* value) override;
+    std::int32_t visit_exception(ILusValue* value) override;
+
+private:
+    std::int32_t open_session(ILusSnmpTarget* target, ILusV3Target* v3, bool discovery);
+    std::int32_t add_text(ILusValue* value, char type);
+
+    void* m_handle = nullptr;
+    struct snmp_pdu* m_pdu = nullptr;
+    unsigned long m_oid[kOidCapacity] = {};
+    std::size_t m_oid_length = 0;
+    bool m_probe;
+};

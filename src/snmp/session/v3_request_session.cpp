@@ -1,0 +1,322 @@
+// v3RequestSession: SNMPv3 requests with the User-based Security Model,
+// carried out by Net-SNMP. The library's PDU and target are converted into a
+// Net-SNMP session and PDU, and the response back into the same objects.
+#include <sys/socket.h>
+
+#include <new>
+
+#include "framework/log.h"
+#include "framework/status.h"
+#include "net/network_address.h"
+#include "snmp/ber/ber_status.h"
+#include "snmp/model/packet.h"
+#include "snmp/model/packet_list.h"
+#include "snmp/model/pdu.h"
+#include "snmp/model/target.h"
+#include "snmp/session/request_id.h"
+#include "snmp/session/v3_engine.h"
+#include "snmp/session/v3_error_map.h"
+#include "snmp/session/v3_request.h"
+#include "snmp/session/v3_response_reader.h"
+#include "snmp/session/v3_session.h"
+#include "snmp/session/v3_synch_response.h"
+#include "transport/datagram_socket.h"
+#include "snmp/session/v3_netsnmp.h"
+
+namespace {
+
+// Status of a finished synchronous exchange -> library status.
+std::int32_t exchange_status(int status, netsnmp_session* session) {
+    if (status == STAT_SUCCESS) return luc::kOk;
+    if (status == STAT_TIMEOUT) return luc::kSocketTimeout;
+    return NLusV3Map::error(session != nullptr ? session->s_snmp_errno : SNMPERR_GENERR);
+}
+
+// Adds the sender of a probe answer to the collector unless it is there
+// already. Any failure just drops this answer.
+void collect_engine(ILusSnmpPacketList* collector, netsnmp_pdu* response) {
+    char source[64];
+    std::uint16_t port = 0;
+    if (!NLusV3Engine::source_text(response, source, sizeof source, &port)) return;
+    const std::size_t source_length = std::strlen(source);
+
+    ILusListIterator* it = collector->begin();
+    if (it == nullptr) return;
+    bool known = false;
+    for (ILusSnmpPacket* packet = collector->get(it); packet != nullptr; collector->advance(it), packet = collector->get(it)) {
+        const ILusSnmpTarget* engine = packet->get_target();
+        const ILucNetworkAddress* address = engine != nullptr ? engine->get_address() : nullptr;
+        const char* text = address != nullptr ? address->get_address_text() : nullptr;
+        if (text == nullptr) {
+            collector->release_iterator(it);
+            return;
+        }
+        if (std::strlen(text) == source_length && std::memcmp(text, source, source_length) == 0) {
+            known = true;
+            break;
+        }
+    }
+    collector->release_iterator(it);
+    if (known) return;
+
+    // The engine is asked again at the port it answered from.
+    ILucNetworkAddress* address = luc_create_network_address_from_text(source, port);
+    ILusV3Target* v3 = address != nullptr ? lus_create_v3_target() : nullptr;
+    ILusSnmpPacket* packet = v3 != nullptr ? lus_create_packet() : nullptr;
+    bool kept = false;
+    if (packet != nullptr && v3->as_target()->set_address(address) == luc::kOk &&
+        v3->set_engine_id(response->securityEngineID, response->securityEngineIDLen) == luc::kOk) {
+        packet->set_target(v3->as_target());
+        v3 = nullptr;
+        kept = collector->push_back(packet) == luc::kOk;
+    }
+    if (!kept && packet != nullptr) packet->release();
+    if (v3 != nullptr) v3->release();
+    if (address != nullptr) address->release();
+}
+
+// Receive callback of the discovery exchange: keeps the request outstanding
+// (returns 2) so that every engine's answer is read and the probe re-sent on
+// each retry until the last time-out.
+int broadcast_callback(int operation, netsnmp_session* session, int request_id, netsnmp_pdu* response,
+                       void* magic) {
+    CLucTraceScope trace(luc_snmp_log().session(), "broadcast_callback");
+    auto* state = static_cast<synch_state*>(magic);
+    if (session == nullptr || state == nullptr) return 2;
+    if (request_id != state->reqid && response != nullptr && response->command != SNMP_MSG_REPORT) return 2;
+    auto* collector = static_cast<ILusSnmpPacketList*>(session->myvoid);
+    switch (operation) {
+        case NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE:
+            if (response != nullptr && collector != nullptr) collect_engine(collector, response);
+            break;
+        case NETSNMP_CALLBACK_OP_TIMED_OUT:
+            state->waiting = 0;
+            if (collector == nullptr || collector->count() == 0) {
+                state->status = STAT_TIMEOUT;
+                session->s_snmp_errno = SNMPERR_TIMEOUT;
+            }
+            break;
+        case NETSNMP_CALLBACK_OP_DISCONNECT:
+            state->waiting = 0;
+            state->pdu = nullptr;
+            state->status = STAT_ERROR;
+            session->s_snmp_errno = SNMPERR_ABORT;
+            break;
+        default:
+            break;
+    }
+    return 2;
+}
+
+class v3RequestSession final : public ILusSession {
+public:
+    void release() override { delete this; }
+
+    std::int32_t send_sync(ILusPdu* pdu, ILusSnmpTarget* target) override {
+        CLucTraceScope trace(luc_snmp_log().session(), "v3RequestSession::send_sync(ILusSnmpPacket*)");
+        // A failed set-up shows up as a failure of the later steps.
+        CLusV3EngineScope engine;
+        return send_sync_internal(pdu, target);
+    }
+
+    std::int32_t send_sync(ILusSnmpPacket* packet) override {
+        CLucTraceScope trace(luc_snmp_log().session(), "v3RequestSession::send_sync(ILusSnmpPacket*)");
+        if (packet == nullptr) return luc::kInvalidArg;
+        ILusPdu* pdu = packet->take_pdu();
+        ILusSnmpTarget* target = packet->take_target();
+        const std::int32_t result = send_sync(pdu, target);
+        packet->set_pdu(pdu);
+        packet->set_target(target);
+        return result;
+    }
+
+    std::int32_t send_broad_cast_sync(ILusSnmpPacket* packet, ILusSnmpPacketList** list) override {
+        CLucTraceScope trace(luc_snmp_log().session(),
+                             "v3RequestSession::send_broad_cast_sync(ILusSnmpPacket*, ILusSnmpPacketList**)");
+        if (packet == nullptr) return luc::kInvalidArg;
+        ILusPdu* pdu = packet->take_pdu();
+        ILusSnmpTarget* target = packet->take_target();
+        const std::int32_t result = send_broad_cast_sync(pdu, target, list);
+        packet->set_pdu(pdu);
+        packet->set_target(target);
+        return result;
+    }
+
+    std::int32_t send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpPacketList** list) override {
+        CLusV3EngineScope engine;
+        CLucTraceScope trace(luc_snmp_log().session(),
+                             "v3RequestSession::send_broad_cast_sync(ILusPdu*, ILusSnmpTarget*, ILusSnmpPacketList**)");
+        if (pdu == nullptr || target == nullptr || list == nullptr) return luc::kInvalidArg;
+        return broadcast(pdu, target, list);
+    }
+
+private:
+    ~v3RequestSession() override = default;
+
+    std::int32_t send_sync_internal(ILusPdu* pdu, ILusSnmpTarget* target);
+    std::int32_t get_engine_id_broad_cast(ILusSnmpTarget* target, ILusSnmpPacketList* collector);
+    std::int32_t broadcast(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpPacketList** list);
+    std::int32_t ask_engine(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpTarget* engine,
+                            ILusSnmpPacketList* replies);
+};
+
+std::int32_t v3RequestSession::send_sync_internal(ILusPdu* pdu, ILusSnmpTarget* target) {
+    CLucTraceScope trace(luc_snmp_log().session(), "v3RequestSession::send_sync_internal(ILusPdu*, ILusSnmpTarget*)");
+    if (pdu == nullptr || target == nullptr) return luc::kInvalidArg;
+    auto* reader = new (std::nothrow) SnmpV3ResponseReader();
+    auto* request = new (std::nothrow) SnmpV3Request(false);
+    if (reader == nullptr || request == nullptr) {
+        delete reader;
+        delete request;
+        return luc::kNoMemory;
+    }
+    pdu->set_request_id(static_cast<std::int32_t>(next_request_id()));
+
+    std::int32_t result = request->open(target, pdu);
+    if (result == luc::kOk) {
+        netsnmp_pdu* response = nullptr;
+        const int status = snmp_sess_synch_response(request->handle(), request->take_pdu(), &response);
+        std::int32_t error = luc::kOk;
+        if (status != STAT_SUCCESS) {
+            NLusV3Engine::log_error_line("snmp_synch_response", request->session());
+            error = exchange_status(status, request->session());
+        }
+        reader->set_response(response);
+        if (response != nullptr) {
+            const std::int32_t converted = reader->convert(pdu, target);
+            result = error != luc::kOk ? error : converted;
+        } else {
+            result = error != luc::kOk ? error : luc::kSocketReceiveFailed;
+        }
+    }
+    delete reader;
+    delete request;
+    return result;
+}
+
+std::int32_t v3RequestSession::get_engine_id_broad_cast(ILusSnmpTarget* target, ILusSnmpPacketList* collector) {
+    CLucTraceScope trace(luc_snmp_log().session(), "v3RequestSession::get_engine_id_broad_cast");
+    if (target == nullptr || collector == nullptr) return luc::kInvalidArg;
+    auto* reader = new (std::nothrow) SnmpV3ResponseReader();
+    auto* request = new (std::nothrow) SnmpV3Request(true);
+    std::int32_t status = luc::kOk;
+    ILusPdu* probe = (reader != nullptr && request != nullptr) ? lus_create_pdu(&status) : nullptr;
+    if (probe == nullptr) {
+        delete reader;
+        delete request;
+        return luc::kNoMemory;
+    }
+    probe->set_request_id(static_cast<std::int32_t>(next_request_id()));
+
+    std::int32_t result = request->open(target, probe, true);
+    if (result == luc::kOk) {
+        netsnmp_session* session = request->session();
+        session->flags |= SNMP_FLAGS_DONT_PROBE;
+        session->myvoid = collector;
+        netsnmp_transport* transport = snmp_sess_transport(request->handle());
+        if (transport != nullptr && transport->sock >= 0 &&
+            target->get_address()->get_protocol() == ILucNetworkAddress::PROTOCOL_UDP) {
+            const int on = 1;
+            if (::setsockopt(transport->sock, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+                luc_log("snmp", LOG_ERROR, "get_engine_id_broad_cast(): broadcast refused.");
+            }
+        }
+        netsnmp_pdu* response = nullptr;
+        const int exchanged = NLusV3Engine::snmp_sess_synch_response_cb(request->handle(), request->take_pdu(),
+                                                                        &response, broadcast_callback);
+        if (exchanged != STAT_SUCCESS) {
+            NLusV3Engine::log_error_line("snmp_sess_synch_response_cb", session);
+            result = exchange_status(exchanged, session);
+        }
+        reader->set_response(response);
+        session->myvoid = nullptr;
+        // The normal end of discovery is the last time-out.
+        if (result == luc::kSocketTimeout) result = luc::kOk;
+    }
+    probe->release();
+    delete reader;
+    delete request;
+    return result;
+}
+
+std::int32_t v3RequestSession::broadcast(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpPacketList** list) {
+    std::int32_t status = luc::kOk;
+    ILusSnmpPacketList* collector = lus_create_packet_list(&status);
+    if (collector == nullptr) return status;
+    std::int32_t result = get_engine_id_broad_cast(target, collector);
+    if (result != luc::kOk) {
+        collector->release();
+        return result;
+    }
+    ILusSnmpPacketList* replies = lus_create_packet_list(&status);
+    if (replies == nullptr) {
+        collector->release();
+        return status;
+    }
+    ILusListIterator* it = collector->begin(&status);
+    if (it == nullptr) {
+        collector->release();
+        replies->release();
+        return status;
+    }
+    for (ILusSnmpPacket* engine = collector->get(it); engine != nullptr && result == luc::kOk;
+         collector->advance(it), engine = collector->get(it)) {
+        result = ask_engine(pdu, target, engine->get_target(), replies);
+    }
+    collector->release_iterator(it);
+    collector->release();
+    if (result != luc::kOk) {
+        replies->release();
+        return result;
+    }
+    *list = replies;
+    return luc::kOk;
+}
+
+// Sends the request to one discovered engine; an engine that does not
+// answer, fails security or answers undecodably is skipped (0).
+std::int32_t v3RequestSession::ask_engine(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpTarget* engine,
+                                          ILusSnmpPacketList* replies) {
+    ILusV3Target* engine_v3 = engine != nullptr ? engine->as_v3() : nullptr;
+    if (engine_v3 == nullptr) return luc::kInvalidArg;
+    std::int32_t status = luc::kOk;
+    ILusSnmpTarget* target_clone = target->clone(&status);
+    if (target_clone == nullptr) return status;
+    ILusV3Target* clone_v3 = target_clone->as_v3();
+    ILusPdu* pdu_clone = clone_v3 != nullptr ? pdu->clone(&status) : nullptr;
+    if (pdu_clone == nullptr) {
+        target_clone->release();
+        return clone_v3 == nullptr ? luc::kInvalidArg : status;
+    }
+    const ILusBuffer* engine_id = engine_v3->get_engine_id();
+    status = target_clone->set_address(engine->get_address());
+    if (status == luc::kOk) {
+        status = clone_v3->set_engine_id(engine_id->length() > 0 ? engine_id->data() : nullptr, engine_id->length());
+    }
+    if (status == luc::kOk) status = send_sync_internal(pdu_clone, target_clone);
+    if (status == luc::kOk) {
+        ILusSnmpPacket* packet = lus_create_packet(&status);
+        if (packet != nullptr) {
+            packet->set_pdu(pdu_clone);
+            packet->set_target(target_clone);
+            status = replies->push_back(packet);
+            if (status != luc::kOk) packet->release();
+            return status;
+        }
+    }
+    pdu_clone->release();
+    target_clone->release();
+    if (status == lus::kDecodeFormat || status == lus::kSnmpSecurity || status == luc::kSocketReceiveFailed ||
+        status == luc::kSocketTimeout) {
+        return luc::kOk;
+    }
+    return status;
+}
+
+}  // namespace
+
+ILusSession* lus_create_v3_request_session(std::int32_t* status) {
+    ILusSession* session = new (std::nothrow) v3RequestSession();
+    luc::set_status(status, session != nullptr ? luc::kOk : luc::kNoMemory);
+    return session;
+}
