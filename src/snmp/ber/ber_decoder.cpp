@@ -336,12 +336,56 @@ std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
     return luc::kOk;
 }
 
+namespace {
+
+// Collects decoded arcs as dotted text and hands it to the OID in chunks of
+// whole arcs: one set_text instead of a formatted append per arc.
+class CArcText {
+public:
+    explicit CArcText(ILusOid* oid) : m_oid(oid) {}
+
+    std::int32_t add(std::uint32_t arc) {
+        char digits[10];
+        std::size_t n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + arc % 10);
+            arc /= 10;
+        } while (arc != 0);
+        if (m_used + n + 2 > sizeof m_chunk) {
+            const std::int32_t status = flush();
+            if (status != luc::kOk) return status;
+        }
+        if (m_used != 0) m_chunk[m_used++] = '.';
+        while (n != 0) m_chunk[m_used++] = digits[--n];
+        return luc::kOk;
+    }
+
+    // The first chunk replaces the text, later ones are appended with a dot.
+    std::int32_t flush() {
+        if (m_used == 0) return luc::kOk;
+        m_chunk[m_used] = '\0';
+        const std::int32_t status = m_flushed ? m_oid->append_text(m_chunk) : m_oid->as_value()->set_text(m_chunk);
+        m_flushed = true;
+        m_used = 0;
+        return status;
+    }
+
+private:
+    ILusOid* m_oid;
+    char m_chunk[256];
+    std::size_t m_used = 0;
+    bool m_flushed = false;
+};
+
+}  // namespace
+
 std::int32_t CLusBerDecoder::visit_oid(ILusOid* oid) {
     if (oid == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
     if (!m_reader->read_tag(kTagOid) || !m_reader->read_length(&length)) return lus::kDecodeFormat;
     oid->as_value()->clear();
     const std::size_t start = m_reader->position();
+    CArcText text(oid);
     bool first = true;
     while (m_reader->position() - start < length) {
         std::uint32_t subid = 0;
@@ -355,15 +399,18 @@ std::int32_t CLusBerDecoder::visit_oid(ILusOid* oid) {
         } while ((byte & 0x80) != 0);
         std::int32_t status;
         if (first) {
+            // The first sub-identifier carries two arcs.
             const std::uint32_t head = subid / 40 < 2 ? subid / 40 : 2;
-            status = oid->append_arc(head);
-            if (status == luc::kOk) status = oid->append_arc(subid - 40 * head);
+            status = text.add(head);
+            if (status == luc::kOk) status = text.add(subid - 40 * head);
             first = false;
         } else {
-            status = oid->append_arc(subid);
+            status = text.add(subid);
         }
         if (status != luc::kOk) return status;
     }
+    const std::int32_t status = text.flush();
+    if (status != luc::kOk) return status;
     if (m_reader->position() - start > length) return lus::kDecodeFormat;
     return luc::kOk;
 }

@@ -182,6 +182,24 @@ TEST(BerDecoder, ExceptionsAndNull) {
     EXPECT_EQ(S::SYNTAX_NULL, list->at(3)->get_value()->get_syntax());
 }
 
+TEST(BerDecoder, VeryLongOidsComeBackWhole) {
+    // Texts far longer than one chunk of the decoder's arc text.
+    for (int arcs : {60, 200, 1000}) {
+        std::string text = "1.3";
+        for (int i = 0; i < arcs; ++i) text += "." + std::to_string(i % 2 ? 4294967295u : i);
+        Owned<ILusPdu> pdu = make_pdu(ILusPdu::PDU_RESPONSE, 1, {{text, S::SYNTAX_OID, text}});
+        Owned<ILusSnmpTarget> target = make_target(1, "public", 65535);
+        const Encoded out = encode(pdu.get(), target.get());
+        ASSERT_EQ(0, out.status);
+        const Decoded back = decode_hex(to_hex(out.bytes));
+        ASSERT_EQ(0, back.status);
+        ILusVarBind* binding = back.pdu->get_varbind_list()->at(0);
+        EXPECT_EQ(text, binding->get_oid()->text());
+        EXPECT_EQ(text, binding->get_value()->as_oid()->text());
+        EXPECT_EQ(static_cast<std::size_t>(arcs + 2), binding->get_oid()->length());
+    }
+}
+
 TEST(BerDecoder, CommunityEndsAtItsFirstNulAndVersionReachesTheTarget) {
     const std::string hex =
         tlv(0x30, "020100" + tlv(0x04, "61620063") + tlv(0xA2, kHeader + tlv(0x30, binding("0500"))));

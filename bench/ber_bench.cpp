@@ -1,0 +1,251 @@
+// Encode and decode of a typical GetNext request (the five marker-supply
+// columns of one walk step) and of a 20-binding response, with our codec and
+// with Net-SNMP's snmp_build/snmp_parse on the same messages.
+//
+// Our headers come first: Net-SNMP's <syslog.h> defines LOG_* macros.
+#include "framework/stream_registry.h"
+#include "snmp/ber/raw_packet.h"
+#include "snmp/ber/trans_stream.h"
+#include "snmp/model/oid.h"
+#include "snmp/model/packet.h"
+#include "snmp/model/pdu.h"
+#include "snmp/model/target.h"
+#include "snmp/model/value.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One binding of the messages: OID arcs and a value.
+struct Binding {
+    std::vector<oid> name;
+    std::uint8_t tag;
+    long number;
+    std::string text;
+};
+
+std::vector<oid> arcs(const std::string& dotted) {
+    std::vector<oid> out;
+    for (const char* p = dotted.c_str(); p != nullptr;) {
+        out.push_back(std::strtoul(p, nullptr, 10));
+        p = std::strchr(p, '.');
+        if (p != nullptr) ++p;
+    }
+    return out;
+}
+
+std::string dotted(const std::vector<oid>& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) out += (i ? "." : "") + std::to_string(name[i]);
+    return out;
+}
+
+// GetNext of the five prtMarkerSupplies columns, as one step of a table walk.
+std::vector<Binding> getnext_bindings() {
+    std::vector<Binding> out;
+    for (int column : {4, 5, 6, 8, 9}) {
+        out.push_back({arcs("1.3.6.1.2.1.43.11.1.1." + std::to_string(column) + ".1.1"), ASN_NULL, 0, ""});
+    }
+    return out;
+}
+
+// A 20-binding response: texts, integers, counters, time ticks, an OID.
+std::vector<Binding> response_bindings() {
+    std::vector<Binding> out;
+    for (int i = 1; i <= 20; ++i) {
+        const std::vector<oid> name = arcs("1.3.6.1.2.1.25.3.2.1." + std::to_string(i % 6 + 1) + "." + std::to_string(i));
+        switch (i % 5) {
+        case 0: out.push_back({name, ASN_OCTET_STR, 0, "Black Toner Cartridge " + std::to_string(i)}); break;
+        case 1: out.push_back({name, ASN_INTEGER, 10000L * i, ""}); break;
+        case 2: out.push_back({name, ASN_COUNTER, 123456789L + i, ""}); break;
+        case 3: out.push_back({name, ASN_TIMETICKS, 4000000L + i, ""}); break;
+        default: out.push_back({name, ASN_OBJECT_ID, 0, "1.3.6.1.2.1.25.3.1.5"}); break;
+        }
+    }
+    return out;
+}
+
+// ---- our codec --------------------------------------------------------------
+
+ILusPdu* our_pdu(std::int32_t type, const std::vector<Binding>& bindings) {
+    ILusPdu* pdu = lus_create_pdu();
+    pdu->set_type(type);
+    pdu->set_request_id(4711);
+    for (const Binding& b : bindings) {
+        ILusValue* value = lus_create_value(b.tag);
+        if (b.tag == ASN_INTEGER) value->set_int32(static_cast<std::int32_t>(b.number));
+        if (b.tag == ASN_COUNTER || b.tag == ASN_TIMETICKS) value->set_uint32(static_cast<std::uint32_t>(b.number));
+        if (b.tag == ASN_OCTET_STR) value->set_bytes(b.text.data(), b.text.size());
+        if (b.tag == ASN_OBJECT_ID) value->set_text(b.text.c_str());
+        pdu->add(lus_create_oid_text(dotted(b.name).c_str()), value);
+    }
+    return pdu;
+}
+
+ILusSnmpTarget* our_target() {
+    ILusSnmpTarget* target = lus_create_target(ILusSnmpTarget::KIND_COMMUNITY);
+    target->set_version(ILusSnmpTarget::VERSION_1);
+    target->set_max_message_size(1400);
+    target->as_community()->set_community("public");
+    return target;
+}
+
+std::vector<std::uint8_t> our_bytes(std::int32_t type, const std::vector<Binding>& bindings) {
+    ILusPdu* pdu = our_pdu(type, bindings);
+    ILusSnmpTarget* target = our_target();
+    ILusRawPacket* raw = lus_create_raw_packet();
+    lus_get_stream_registry()->encode(pdu, target, raw, nullptr);
+    std::vector<std::uint8_t> out(raw->content_start(), raw->content_start() + raw->content_length());
+    raw->release();
+    target->release();
+    pdu->release();
+    return out;
+}
+
+void encode_ours(benchmark::State& state, std::int32_t type, const std::vector<Binding>& bindings) {
+    ILusPdu* pdu = our_pdu(type, bindings);
+    ILusSnmpTarget* target = our_target();
+    ILusRawPacket* raw = lus_create_raw_packet();
+    CLusStreamRegistry* registry = lus_get_stream_registry();
+    for (auto _ : state) {
+        if (registry->encode(pdu, target, raw, nullptr) != 0) state.SkipWithError("encode failed");
+        benchmark::DoNotOptimize(raw->content_start());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * raw->content_length()));
+    raw->release();
+    target->release();
+    pdu->release();
+}
+
+// `reuse`: decode into the same PDU every time, as a session decodes a reply
+// into its request; otherwise into fresh objects.
+void decode_ours(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool reuse) {
+    ILusRawPacket* raw = lus_create_raw_packet();
+    auto* block = static_cast<std::uint8_t*>(std::malloc(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    raw->attach(block, bytes.size(), ILusRawPacket::OWNER_MALLOC);
+    CLusStreamRegistry* registry = lus_get_stream_registry();
+    ILusPdu* kept = lus_create_pdu();
+    ILusSnmpTarget* target = our_target();
+    for (auto _ : state) {
+        ILusPdu* pdu = reuse ? kept : lus_create_pdu();
+        if (registry->decode(raw, pdu, target, -1) != 0) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(pdu->get_varbind_list());
+        if (!reuse) pdu->release();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    target->release();
+    kept->release();
+    raw->release();
+}
+
+// ---- Net-SNMP ---------------------------------------------------------------
+
+netsnmp_pdu* netsnmp_pdu_of(int command, const std::vector<Binding>& bindings) {
+    netsnmp_pdu* pdu = snmp_pdu_create(command);
+    pdu->version = SNMP_VERSION_1;
+    pdu->community = reinterpret_cast<u_char*>(strdup("public"));
+    pdu->community_len = 6;
+    pdu->reqid = 4711;
+    pdu->errstat = 0;
+    pdu->errindex = 0;
+    for (const Binding& b : bindings) {
+        long number = b.number;
+        std::vector<oid> value_oid = b.tag == ASN_OBJECT_ID ? arcs(b.text) : std::vector<oid>();
+        const void* data = nullptr;
+        size_t size = 0;
+        if (b.tag == ASN_INTEGER || b.tag == ASN_COUNTER || b.tag == ASN_TIMETICKS) {
+            data = &number;
+            size = sizeof number;
+        } else if (b.tag == ASN_OCTET_STR) {
+            data = b.text.data();
+            size = b.text.size();
+        } else if (b.tag == ASN_OBJECT_ID) {
+            data = value_oid.data();
+            size = value_oid.size() * sizeof(oid);
+        }
+        snmp_pdu_add_variable(pdu, b.name.data(), b.name.size(), b.tag, data, size);
+    }
+    return pdu;
+}
+
+void build_netsnmp(benchmark::State& state, int command, const std::vector<Binding>& bindings) {
+    netsnmp_pdu* pdu = netsnmp_pdu_of(command, bindings);
+    netsnmp_session session;
+    snmp_sess_init(&session);
+    session.version = SNMP_VERSION_1;
+    size_t capacity = 1400;
+    auto* packet = static_cast<u_char*>(std::malloc(capacity));
+    size_t written = 0;
+    for (auto _ : state) {
+        size_t offset = 0;
+        if (snmp_build(&packet, &capacity, &offset, &session, pdu) != 0) state.SkipWithError("snmp_build failed");
+        written = offset;
+        benchmark::DoNotOptimize(packet);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
+    std::free(packet);
+    snmp_free_pdu(pdu);
+}
+
+void parse_netsnmp(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> copy = bytes;
+    netsnmp_session session;
+    std::memset(&session, 0, sizeof session);
+    session.version = SNMP_DEFAULT_VERSION;
+    for (auto _ : state) {
+        netsnmp_pdu* pdu = snmp_pdu_create(0);
+        if (snmp_parse(nullptr, &session, pdu, copy.data(), copy.size()) != 0) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(pdu->variables);
+        snmp_free_pdu(pdu);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+const std::vector<Binding> kGetNext = getnext_bindings();
+const std::vector<Binding> kResponse = response_bindings();
+
+void BM_Ours_Encode_GetNext(benchmark::State& s) { encode_ours(s, ILusPdu::PDU_GETNEXT, kGetNext); }
+void BM_NetSnmp_Build_GetNext(benchmark::State& s) { build_netsnmp(s, SNMP_MSG_GETNEXT, kGetNext); }
+void BM_Ours_Decode_GetNext(benchmark::State& s) { decode_ours(s, our_bytes(ILusPdu::PDU_GETNEXT, kGetNext), false); }
+void BM_NetSnmp_Parse_GetNext(benchmark::State& s) { parse_netsnmp(s, our_bytes(ILusPdu::PDU_GETNEXT, kGetNext)); }
+void BM_Ours_Encode_Response20(benchmark::State& s) { encode_ours(s, ILusPdu::PDU_RESPONSE, kResponse); }
+void BM_NetSnmp_Build_Response20(benchmark::State& s) { build_netsnmp(s, SNMP_MSG_RESPONSE, kResponse); }
+void BM_Ours_Decode_Response20(benchmark::State& s) {
+    decode_ours(s, our_bytes(ILusPdu::PDU_RESPONSE, kResponse), false);
+}
+void BM_Ours_DecodeInPlace_Response20(benchmark::State& s) {
+    decode_ours(s, our_bytes(ILusPdu::PDU_RESPONSE, kResponse), true);
+}
+void BM_NetSnmp_Parse_Response20(benchmark::State& s) { parse_netsnmp(s, our_bytes(ILusPdu::PDU_RESPONSE, kResponse)); }
+
+}  // namespace
+
+BENCHMARK(BM_Ours_Encode_GetNext);
+BENCHMARK(BM_NetSnmp_Build_GetNext);
+BENCHMARK(BM_Ours_Decode_GetNext);
+BENCHMARK(BM_NetSnmp_Parse_GetNext);
+BENCHMARK(BM_Ours_Encode_Response20);
+BENCHMARK(BM_NetSnmp_Build_Response20);
+BENCHMARK(BM_Ours_Decode_Response20);
+BENCHMARK(BM_Ours_DecodeInPlace_Response20);
+BENCHMARK(BM_NetSnmp_Parse_Response20);
+
+int main(int argc, char** argv) {
+    // Net-SNMP without init_snmp: no configuration file is read.
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    if (lus_get_stream_registry()->current_factory() != lus_get_trans_stream_factory()) return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
