@@ -33,3 +33,19 @@ endif()
 add_test(NAME ber_fuzz_smoke COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fuzz-smoke 20)
 set_tests_properties(ber_fuzz_smoke PROPERTIES LABELS fuzz TIMEOUT 400
   ENVIRONMENT "ZIL_FUZZ_BUILD_DIR=${CMAKE_BINARY_DIR}/fuzz-smoke")
+
+# The zil tool: its parts (argument parsing, error table, output forms), the
+# program against the simulated printer, and the installed tree.
+if(TARGET zil_tool)
+  file(GLOB _tool_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/*_test.cpp)
+  add_executable(test_tool ${_tool_tests})
+  target_link_libraries(test_tool PRIVATE zil_tool_core zil zil_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_tool PRIVATE ZIL_TOOL_PATH="$<TARGET_FILE:zil_tool>")
+  add_dependencies(test_tool zil_tool)
+  gtest_discover_tests(test_tool DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS tool ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+  add_test(NAME tool_install_consumer
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/install_consumer.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(tool_install_consumer PROPERTIES LABELS tool
+    ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endif()

@@ -1,0 +1,40 @@
+# Installation: libzil.so, the public headers, the zil tool (and zil-debug,
+# which `zil --debug` runs), a pkg-config file and a CMake package
+# configuration giving zil::zil. Both files are relocatable: they find the
+# installed tree from their own location, so `cmake --install --prefix DIR`
+# works with any DIR.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(ZIL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/zil)
+set(ZIL_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(TARGETS zil EXPORT zilTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/zil.h ${PROJECT_SOURCE_DIR}/include/zil_options.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+if(TARGET zil_tool)
+  # The tool finds libzil.so relative to itself.
+  file(RELATIVE_PATH _bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(zil_tool PROPERTIES INSTALL_RPATH "$ORIGIN/${_bin_to_lib}")
+  install(TARGETS zil_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # zil looks for it in ../libexec/zil.
+  install(TARGETS zil_tool_debug RUNTIME DESTINATION libexec/zil)
+endif()
+
+install(EXPORT zilTargets NAMESPACE zil:: DESTINATION ${ZIL_INSTALL_CMAKEDIR} FILE zilTargets.cmake)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/zilConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/package/zilConfig.cmake
+  INSTALL_DESTINATION ${ZIL_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/zilConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/package/zilConfig.cmake ${PROJECT_BINARY_DIR}/package/zilConfigVersion.cmake
+  DESTINATION ${ZIL_INSTALL_CMAKEDIR})
+
+# pkg-config: the prefix is found from the .pc file's own directory.
+file(RELATIVE_PATH ZIL_PC_TO_PREFIX /${ZIL_INSTALL_PKGCONFIGDIR} /)
+string(REGEX REPLACE "/$" "" ZIL_PC_TO_PREFIX "${ZIL_PC_TO_PREFIX}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zil.pc.in ${PROJECT_BINARY_DIR}/package/zil.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/package/zil.pc DESTINATION ${ZIL_INSTALL_PKGCONFIGDIR})

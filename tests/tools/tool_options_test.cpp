@@ -1,0 +1,197 @@
+// Command line of the zil tool: accepted forms, refused forms with their
+// sentences, and pass phrases kept out of the process list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tool_options.h"
+
+namespace {
+
+using zil_tool::Command;
+using zil_tool::ParseResult;
+using zil_tool::ToolOptions;
+
+// argv with writable strings, as main() receives them.
+class Argv {
+public:
+    explicit Argv(const std::vector<std::string>& args) {
+        storage_.push_back(to_chars("zil"));
+        for (const std::string& a : args) storage_.push_back(to_chars(a));
+        for (auto& s : storage_) pointers_.push_back(s.data());
+    }
+    int argc() const { return static_cast<int>(pointers_.size()); }
+    char** argv() { return pointers_.data(); }
+    std::string at(int i) const { return std::string(storage_[i].data()); }
+
+private:
+    static std::vector<char> to_chars(const std::string& s) {
+        std::vector<char> v(s.begin(), s.end());
+        v.push_back('\0');
+        return v;
+    }
+    std::vector<std::vector<char>> storage_;
+    std::vector<char*> pointers_;
+};
+
+ParseResult parse(const std::vector<std::string>& args, ToolOptions* out) {
+    Argv argv(args);
+    return zil_tool::parse_arguments(argv.argc(), argv.argv(), out);
+}
+
+TEST(ToolOptions, DefaultsAndOptionsAnywhere) {
+    ToolOptions o;
+    ASSERT_TRUE(parse({"--json", "status", "10.0.0.5", "--timeout", "500", "--retries=0", "--protocol", "udp6"}, &o).ok);
+    EXPECT_EQ(o.command, Command::Status);
+    EXPECT_EQ(o.operands, std::vector<std::string>{"10.0.0.5"});
+    EXPECT_TRUE(o.json);
+    EXPECT_EQ(o.timeout_ms, 500);
+    EXPECT_EQ(o.retries, 0);
+    EXPECT_EQ(o.protocol, 5);  // the library's caller number for UDP over IPv6
+
+    ToolOptions d;
+    ASSERT_TRUE(parse({"discover"}, &d).ok);
+    EXPECT_EQ(d.timeout_ms, 2000);
+    EXPECT_EQ(d.retries, 1);
+    EXPECT_EQ(d.protocol, 1);
+    EXPECT_FALSE(d.v3);
+    EXPECT_EQ(d.level, -1);  // -1: the library keeps its default
+}
+
+TEST(ToolOptions, WordsMapToLibraryNumbers) {
+    struct Case {
+        std::vector<std::string> args;
+        std::int32_t ToolOptions::*field;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {{"discover", "--protocol", "ipx"}, &ToolOptions::protocol, 2},
+        {{"discover", "--protocol", "udp"}, &ToolOptions::protocol, 1},
+        {{"discover", "--v3", "--level", "noauth"}, &ToolOptions::level, 0},
+        {{"discover", "--v3", "--level", "authNoPriv"}, &ToolOptions::level, 1},
+        {{"discover", "--v3", "--level", "priv"}, &ToolOptions::level, 2},
+        {{"discover", "--v3", "--auth", "sha"}, &ToolOptions::auth, 2},
+        {{"discover", "--v3", "--auth", "md5"}, &ToolOptions::auth, 1},
+        {{"discover", "--v3", "--priv", "aes"}, &ToolOptions::priv, 2},
+        {{"discover", "--v3", "--priv", "des"}, &ToolOptions::priv, 1},
+    };
+    for (const Case& c : cases) {
+        ToolOptions o;
+        ASSERT_TRUE(parse(c.args, &o).ok) << c.args.back();
+        EXPECT_EQ(o.*(c.field), c.expected) << c.args.back();
+    }
+    for (const auto& [word, filter] : {std::pair{"all", 0u}, std::pair{"active", 1u}, std::pair{"done", 2u}}) {
+        ToolOptions o;
+        ASSERT_TRUE(parse({"jobs", "h", "--filter", word}, &o).ok);
+        EXPECT_EQ(o.job_filter, filter) << word;
+    }
+}
+
+TEST(ToolOptions, OperandCountsAndDoubleDash) {
+    ToolOptions o;
+    ASSERT_TRUE(parse({"cancel", "10.0.0.5", "--", "-job-1"}, &o).ok);
+    EXPECT_EQ(o.operands, (std::vector<std::string>{"10.0.0.5", "-job-1"}));
+    ToolOptions h;
+    ASSERT_TRUE(parse({"status", "--help"}, &h).ok);  // help needs no operand
+    EXPECT_TRUE(h.help);
+    EXPECT_EQ(h.command, Command::Status);
+    ToolOptions t;
+    ASSERT_TRUE(parse({"help", "jobs"}, &t).ok);
+    EXPECT_EQ(zil_tool::command_from_word(t.operands[0]), Command::Jobs);
+}
+
+TEST(ToolOptions, RefusedWithASentence) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* sentence_part;
+    };
+    const Case cases[] = {
+        {{}, "no command given"},
+        {{"print", "x"}, "unknown command \"print\""},
+        {{"status"}, "needs more operands"},
+        {{"status", "a", "b"}, "too many operands"},
+        {{"cancel", "a"}, "needs more operands"},
+        {{"status", "a", "--colour"}, "unknown option --colour"},
+        {{"status", "a", "--timeout"}, "--timeout needs a value"},
+        {{"status", "a", "--timeout", "0"}, "--timeout must be a number of milliseconds"},
+        {{"status", "a", "--timeout", "12x"}, "--timeout must be"},
+        {{"status", "a", "--retries", "-1"}, "--retries must be a number from 0"},
+        {{"status", "a", "--protocol", "tcp"}, "--protocol must be one of udp, udp6 or ipx, not \"tcp\""},
+        {{"status", "a", "--v3", "--auth", "sha256"}, "--auth must be one of"},
+        {{"status", "a", "--json=yes"}, "--json takes no value"},
+        {{"status", "a", "--filter", "done"}, "--filter belongs to 'zil jobs'"},
+        {{"jobs", "a", "--filter", "old"}, "--filter must be one of all, active or done"},
+        {{"status", "a", "--oid-prefix", "1.3"}, "--oid-prefix belongs to 'zil discover'"},
+        {{"help", "nothing"}, "no help for \"nothing\""},
+        {{"status", "a", "--v3", "--auth-pass", "one12345", "--auth-pass-file", "f"}, "only once"},
+    };
+    for (const Case& c : cases) {
+        ToolOptions o;
+        const ParseResult r = parse(c.args, &o);
+        EXPECT_FALSE(r.ok) << c.sentence_part;
+        EXPECT_NE(r.error.find(c.sentence_part), std::string::npos) << r.error;
+    }
+}
+
+TEST(ToolOptions, PassPhrasesAreWipedFromArgvAndNeverQuoted) {
+    Argv argv({"status", "h", "--v3", "--auth-pass", "Secret-One", "--priv-pass=Secret-Two", "--user", "u"});
+    ToolOptions o;
+    ASSERT_TRUE(zil_tool::parse_arguments(argv.argc(), argv.argv(), &o).ok);
+    EXPECT_EQ(o.auth_pass, "Secret-One");
+    EXPECT_EQ(o.priv_pass, "Secret-Two");
+    EXPECT_EQ(argv.at(5), "");
+    EXPECT_EQ(argv.at(6), "--priv-pass=");
+    EXPECT_EQ(argv.at(8), "u");  // other values stay
+
+    o.auth_pass = "short";
+    const ParseResult r = zil_tool::check_options(o);
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("authentication pass phrase must be 8 to 63"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("short"), std::string::npos);
+}
+
+TEST(ToolOptions, ChecksAfterParsing) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* sentence_part;  // null: accepted
+    };
+    const std::string long_community(256, 'c');
+    const std::string long_address(64, '1');
+    const Case cases[] = {
+        {{"status", "h", "--user", "u"}, "need --v3"},
+        {{"status", "h", "--context", "c"}, "need --v3"},
+        {{"status", "h", "--v3", "--user", std::string(64, 'u')}, "--user must be at most 63"},
+        {{"status", "h", "--v3", "--priv-pass", std::string(64, 'p')}, "privacy pass phrase must be 8 to 63"},
+        {{"status", "h", "--community", long_community}, "--community must be at most 255"},
+        {{"status", long_address}, "a printer address must be 1 to 63"},
+        {{"cancel", "h", std::string(300, 'j')}, nullptr},  // the job id is checked by the command
+        {{"status", "h", "--v3", "--user", "u", "--level", "priv", "--auth-pass", "12345678"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        ToolOptions o;
+        ASSERT_TRUE(parse(c.args, &o).ok);
+        const ParseResult r = zil_tool::check_options(o);
+        if (c.sentence_part == nullptr) {
+            EXPECT_TRUE(r.ok) << r.error;
+        } else {
+            EXPECT_FALSE(r.ok) << c.sentence_part;
+            EXPECT_NE(r.error.find(c.sentence_part), std::string::npos) << r.error;
+        }
+    }
+}
+
+TEST(ToolOptions, EveryCommandHasHelp) {
+    for (Command c : {Command::None, Command::Discover, Command::Status, Command::Jobs, Command::Cancel,
+                      Command::Charset}) {
+        const std::string text = zil_tool::help_text(c);
+        EXPECT_EQ(text.rfind("Usage: zil", 0), 0u) << zil_tool::command_name(c);
+        EXPECT_NE(text.find("--auth-pass-file"), std::string::npos);
+        if (c != Command::None) {
+            EXPECT_NE(text.find(std::string("zil ") + zil_tool::command_name(c)), std::string::npos);
+        }
+    }
+}
+
+}  // namespace

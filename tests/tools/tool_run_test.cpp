@@ -1,0 +1,182 @@
+// The zil program against the simulated printer (snmpsim on 127.0.0.2:161 in
+// a network namespace of this test): each command's output, exit code and
+// failure sentences, JSON that parses, pass phrases kept out of the output,
+// and --debug log lines on standard error only.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/netns.h"
+#include "support/snmpsim_agent.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using zil_test::CommandResult;
+using zil_test::Netns;
+using zil_test::SnmpsimAgent;
+
+constexpr char kPrinter[] = "127.0.0.2";
+constexpr int kRunLimitMs = 60000;
+
+std::string shell_quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class ToolRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        netns_ = new Netns("tool");
+        if (netns_->ok()) agent_ = new SnmpsimAgent(SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161));
+    }
+    static void TearDownTestSuite() {
+        delete agent_;
+        delete netns_;
+        agent_ = nullptr;
+        netns_ = nullptr;
+    }
+    void SetUp() override {
+        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
+        if (!agent_->ok()) GTEST_SKIP() << agent_->error();
+    }
+
+    // zil with its standard output and standard error together.
+    static CommandResult zil(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {ZIL_TOOL_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return zil_test::run_command(argv, kRunLimitMs, netns_->name());
+    }
+    // A shell line in the namespace; "ZIL" stands for the program.
+    static CommandResult shell(const std::string& line) {
+        return zil_test::run_command({"sh", "-c", "ZIL=" + shell_quote(ZIL_TOOL_PATH) + "; " + line}, kRunLimitMs,
+                                     netns_->name());
+    }
+
+    static Netns* netns_;
+    static SnmpsimAgent* agent_;
+};
+
+Netns* ToolRunTest::netns_ = nullptr;
+SnmpsimAgent* ToolRunTest::agent_ = nullptr;
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+TEST_F(ToolRunTest, CommandsAgainstTheSimulatedPrinter) {
+    const RunCase cases[] = {
+        {"discover directed", {"discover", kPrinter, "--timeout", "500", "--retries", "0"}, 0,
+         {"Found 1 printer:", "127.0.0.2", "Lumaset X5120", "1.3.6.1.4.1.297.1.11.93.1.38.4.1"}, {}},
+        {"discover filtered out", {"discover", kPrinter, "--timeout", "500", "--retries", "0", "--oid-prefix", "1.3.6.1.4.1.9"},
+         0, {"No supported printer answered."}, {"Lumaset"}},
+        {"status", {"status", kPrinter}, 0,
+         {"Status: idle", "Detected errors: input tray missing", "Tray 1 (fixed tray): 210 x 297 mm, A4",
+          "[##########----------]  50%  125 of 250 sheets", "Black Toner Cartridge",
+          "[############--------]  60%  600 of 1000", "Tray 2 is nearly empty", "Hard Disk Drive", "zil-printer",
+          "PrinterRomVersionMajor     1", "DuplexModule               yes"},
+         {"Waste Toner", "(error "}},
+        {"jobs done", {"jobs", kPrinter, "--filter", "done"}, 0, {"(done): 1", "JOB17", "cancelled.ps"},
+         {"FILE1234"}},
+        {"jobs active", {"jobs", kPrinter, "--filter", "active"}, 0,
+         {"(active): 3", "FILE1234", "G\\xE9rard01", "H\\xFC\\xFF", "2008-06-18 00:30:05", "alice"}, {"JOB17"}},
+        {"cancel escaped id", {"cancel", kPrinter, "G\\xE9rard01"}, 0, {"job G\\xE9rard01 accepted"}, {}},
+        {"charset", {"charset", kPrinter}, 0, {"Printer MIB texts: 106 (UTF-8)", "Job texts:         106 (UTF-8)"}, {}},
+        {"no answer", {"status", "127.0.0.3", "--timeout", "200", "--retries", "0"}, 1,
+         {"zil: cannot open the printer at 127.0.0.3: the device did not answer within the time-out and retries "
+          "(error -203).\n"},
+         {}},
+        {"other model", {"status", kPrinter, "--community", "other-model"}, 1,
+         {"cannot open the printer at 127.0.0.2:", "not a supported printer model (error -2)."}, {"Status:"}},
+        {"cancel refused", {"cancel", kPrinter, "FILE1234", "--write-community", "printer-empty"}, 1,
+         {"cannot cancel the job FILE1234:", "(error -7)."}, {"accepted"}},
+        {"malformed job id", {"cancel", kPrinter, "A\\x0"}, 2, {"the job identifier is malformed"}, {}},
+        {"address for another protocol", {"charset", kPrinter, "--protocol", "udp6", "--timeout", "200"}, 1,
+         {"(error -2)."}, {}},
+        {"usage", {"status"}, 2, {"zil: 'zil status' needs more operands; see 'zil status --help'.\n"}, {}},
+        {"help", {"jobs", "--help"}, 0, {"Usage: zil jobs ADDRESS", "--filter all|active|done"}, {}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r = zil(c.args);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
+        for (const std::string& s : c.present) EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+        for (const std::string& s : c.absent) EXPECT_EQ(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+    }
+}
+
+TEST_F(ToolRunTest, JsonOutputParses) {
+    struct JsonCase {
+        const char* args;
+        const char* check;  // a Python expression over d, the parsed document
+    };
+    const JsonCase cases[] = {
+        {"discover 127.0.0.2 --retries 0 --timeout 500", "d['devices'][0]['model'] == 'Lumaset X5120'"},
+        {"status 127.0.0.2",
+         "d['printer']['errors'] == ['input tray missing'] and d['toners']['records'][0]['percent'] == 60 and "
+         "len(d['alerts']['records']) == 3 and d['options']['SysName'] == 'zil-printer' and "
+         "d['options']['InputTrays'][0]['InputTrayMediaSize'] == 25 and 'error' not in d['storage']"},
+        {"jobs 127.0.0.2", "[j['job_id_hex'] for j in d['jobs']][1] == '47e9726172643031' and "
+                           "d['jobs'][1]['job_id'] == 'G\\\\xE9rard01' and d['jobs'][1]['uint_16_5'] == 4000000000"},
+        {"charset 127.0.0.2", "d['printer']['mib_enum'] == 106 and d['jobs']['name'] == 'UTF-8'"},
+        {"status 127.0.0.3 --timeout 200 --retries 0", "d['error']['code'] == -203"},
+    };
+    for (const JsonCase& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CommandResult r = shell(std::string("\"$ZIL\" ") + c.args +
+                                      " --json 2>/dev/null | /usr/bin/python3 -c " +
+                                      shell_quote(std::string("import json,sys; d=json.load(sys.stdin); "
+                                                              "assert ") + c.check + ", d; print('json ok')"));
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_NE(r.output.find("json ok"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(ToolRunTest, SnmpV3WithPassPhrasesFromFilesAndNoEcho) {
+    // snmpsim's own SNMPv3 user; the context selects the data like a community.
+    zil_test::TempDir dir("zil-tool-");
+    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(zil_test::write_file(dir.file("auth"), "auctoritas\n"));
+    ASSERT_TRUE(zil_test::write_file(dir.file("priv"), "privatus\n"));
+    const std::vector<std::string> v3 = {"--v3", "--user", "simulator", "--level", "priv", "--auth", "md5",
+                                         "--priv", "des", "--context", "public", "--timeout", "1000", "--retries", "0"};
+    std::vector<std::string> args = {"charset", kPrinter, "--auth-pass-file", dir.file("auth"), "--priv-pass-file",
+                                     dir.file("priv")};
+    args.insert(args.end(), v3.begin(), v3.end());
+    CommandResult r = zil(args);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("Printer MIB texts: 106"), std::string::npos) << r.output;
+
+    // A wrong pass phrase (the answer fails authentication and is dropped):
+    // a sentence, and neither phrase shown anywhere, not even in the log.
+    args = {"charset", kPrinter, "--auth-pass", "wrong-phrase-1", "--priv-pass-file", "-"};
+    args.insert(args.end(), v3.begin(), v3.end());
+    std::string line = "echo wrong-phrase-2 | \"$ZIL\"";
+    for (const std::string& a : args) line += " " + shell_quote(a);
+    r = shell(line + " --debug 2>&1");
+    EXPECT_EQ(r.output.find("wrong-phrase"), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_NE(r.output.find("zil: cannot open the printer at 127.0.0.2: "), std::string::npos) << r.output;
+}
+
+TEST_F(ToolRunTest, DebugLinesGoToStandardErrorOnly) {
+    CommandResult out = shell("\"$ZIL\" charset 127.0.0.2 --debug 2>/dev/null");
+    EXPECT_EQ(out.exit_code, 0);
+    EXPECT_EQ(out.output, "Printer MIB texts: 106 (UTF-8)\nJob texts:         106 (UTF-8)\n");
+    CommandResult err = shell("\"$ZIL\" charset 127.0.0.2 --debug 2>&1 >/dev/null");
+    // Log lines carry the module name in their header.
+    EXPECT_NE(err.output.find("snmp"), std::string::npos) << err.output;
+    EXPECT_NE(err.output.find("socket"), std::string::npos) << err.output;
+    CommandResult quiet = shell("\"$ZIL\" charset 127.0.0.2 2>&1 >/dev/null");
+    EXPECT_EQ(quiet.output, "");
+}
+
+}  // namespace

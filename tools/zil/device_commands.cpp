@@ -1,0 +1,843 @@
+#include "device_commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "error_text.h"
+#include "json_writer.h"
+#include "printer_words.h"
+#include "text_form.h"
+#include "zil.h"
+
+namespace zil_tool {
+
+namespace {
+
+// Upper bound of every read loop over records the library keeps.
+constexpr std::int32_t kMaxRecords = 100000;
+
+class LibraryHandle {
+public:
+    LibraryHandle() = default;
+    ~LibraryHandle() { ZilUnInit(handle_); }
+    LibraryHandle(const LibraryHandle&) = delete;
+    LibraryHandle& operator=(const LibraryHandle&) = delete;
+
+    std::int32_t init() { return ZilInit(&handle_); }
+    CZilHandle* get() const { return handle_; }
+
+private:
+    CZilHandle* handle_ = nullptr;
+};
+
+// The SNMPv3 record, wiped when it goes out of scope (it holds pass phrases).
+class UsmRecord {
+public:
+    explicit UsmRecord(const ToolOptions& o) {
+        std::memset(&record_, 0, sizeof record_);
+        if (!o.v3) return;
+        std::snprintf(record_.user_name, sizeof record_.user_name, "%s", o.user.c_str());
+        record_.security_level = o.level;
+        record_.auth_protocol = o.auth;
+        record_.priv_protocol = o.priv;
+        std::snprintf(record_.auth_pass_phrase, sizeof record_.auth_pass_phrase, "%s", o.auth_pass.c_str());
+        std::snprintf(record_.priv_pass_phrase, sizeof record_.priv_pass_phrase, "%s", o.priv_pass.c_str());
+        std::snprintf(record_.context_name, sizeof record_.context_name, "%s", o.context.c_str());
+    }
+    ~UsmRecord() {
+        volatile unsigned char* p = reinterpret_cast<volatile unsigned char*>(&record_);
+        for (std::size_t i = 0; i < sizeof record_; ++i) p[i] = 0;
+    }
+    UsmRecord(const UsmRecord&) = delete;
+    UsmRecord& operator=(const UsmRecord&) = delete;
+    const ZilUsmParameters* get() const { return &record_; }
+
+private:
+    ZilUsmParameters record_;
+};
+
+std::int32_t version_of(const ToolOptions& o) { return o.v3 ? ZIL_SNMP_V3 : ZIL_SNMP_V1; }
+
+void error_member(JsonWriter& json, const std::string& what, std::int32_t code) {
+    json.key("error");
+    json.begin_object();
+    json.member("code", code);
+    json.member("message", failure_message(what, code));
+    json.end_object();
+}
+
+// A failure that ends the command.
+int fail(const ToolOptions& o, std::ostream& out, std::ostream& err, const std::string& what, std::int32_t code) {
+    err << "zil: " << failure_message(what, code) << '\n';
+    if (o.json) {
+        JsonWriter json(out);
+        json.begin_object();
+        json.member("command", command_name(o.command));
+        error_member(json, what, code);
+        json.end_object();
+    }
+    return kExitFailure;
+}
+
+int usage_failure(std::ostream& err, const std::string& sentence) {
+    err << "zil: " << sentence << ".\n";
+    return kExitUsage;
+}
+
+std::int32_t apply_communities(CZilHandle* h, const ToolOptions& o, std::string* what) {
+    struct Setting {
+        const char* command;
+        const std::string* value;
+    };
+    const Setting settings[] = {{"CmdSetCommunityGetOption", &o.community},
+                                {"CmdSetCommunityFind", &o.community},
+                                {"CmdSetCommunityWrite", &o.write_community}};
+    for (const Setting& s : settings) {
+        if (s.value->empty()) continue;
+        const std::int32_t status = ZilCommandString(h, s.command, s.value->c_str());
+        if (status != ZIL_OK) {
+            *what = std::string("cannot set the community (") + s.command + ")";
+            return status;
+        }
+    }
+    return ZIL_OK;
+}
+
+// Makes the handle, sets the communities and, with an address, opens the
+// device. Returns an exit code; kExitOk when the handle is ready.
+int prepare(LibraryHandle& handle, const ToolOptions& o, const std::string* address, std::ostream& out,
+            std::ostream& err) {
+    std::int32_t status = handle.init();
+    if (status != ZIL_OK) return fail(o, out, err, "cannot start the library", status);
+    std::string what;
+    status = apply_communities(handle.get(), o, &what);
+    if (status != ZIL_OK) return fail(o, out, err, what, status);
+    if (address == nullptr) return kExitOk;
+    UsmRecord usm(o);
+    status = ZilInitDeviceEx(handle.get(), address->c_str(), o.protocol, version_of(o), usm.get(), o.timeout_ms,
+                             o.retries);
+    if (status != ZIL_OK) return fail(o, out, err, "cannot open the printer at " + *address, status);
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------- discover
+
+int run_discover(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+    LibraryHandle handle;
+    if (int rc = prepare(handle, o, nullptr, out, err); rc != kExitOk) return rc;
+    CZilHandle* h = handle.get();
+    for (const std::string& prefix : o.oid_prefixes) {
+        const std::int32_t status = ZilFindAddFilter(h, prefix.c_str());
+        if (status != ZIL_OK) return fail(o, out, err, "cannot add the filter " + prefix, status);
+    }
+    const char* destination = o.operands.empty() ? nullptr : o.operands[0].c_str();
+    std::int32_t count = 0;
+    std::int32_t status;
+    {
+        UsmRecord usm(o);
+        status = ZilFindDeviceSNMPEx(h, destination, o.protocol, version_of(o), usm.get(), o.timeout_ms, o.retries,
+                                     &count);
+    }
+    if (status != ZIL_OK) {
+        const std::string where = destination != nullptr ? std::string(" at ") + destination : std::string();
+        return fail(o, out, err, "discovery" + where + " failed", status);
+    }
+
+    struct Found {
+        std::string address, model, oid;
+    };
+    std::vector<Found> found;
+    ZilFindResetPosition(h);
+    for (std::int32_t i = 0; i < count && i < kMaxRecords; ++i) {
+        char address[64] = {}, model[64] = {}, extra[64] = {}, oid[64] = {};
+        if (ZilGetDeviceNext(h, address, model, extra, oid) != 1) break;
+        found.push_back({display_text(address), display_text(model), display_text(oid)});
+    }
+
+    if (o.json) {
+        JsonWriter json(out);
+        json.begin_object();
+        json.member("command", "discover");
+        json.member("destination", destination != nullptr ? destination : "");
+        json.key("devices");
+        json.begin_array();
+        for (const Found& f : found) {
+            json.begin_object();
+            json.member("address", f.address);
+            json.member("model", f.model);
+            json.member("oid", f.oid);
+            json.end_object();
+        }
+        json.end_array();
+        json.end_object();
+        return kExitOk;
+    }
+    if (found.empty()) {
+        out << "No supported printer answered.\n";
+        return kExitOk;
+    }
+    out << "Found " << found.size() << (found.size() == 1 ? " printer:\n" : " printers:\n");
+    for (const Found& f : found) {
+        out << "  " << std::left << std::setw(20) << f.address << ' ' << std::setw(16) << f.model << ' ' << f.oid
+            << '\n';
+    }
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------- records
+
+template <typename Record>
+struct RecordList {
+    std::int32_t status = ZIL_OK;
+    std::vector<Record> records;
+};
+
+template <typename Record, typename CountFn, typename GetFn>
+RecordList<Record> read_records(CZilHandle* h, CountFn count_fn, GetFn get_fn) {
+    RecordList<Record> list;
+    std::int32_t count = -1;
+    list.status = count_fn(h, &count);
+    // A count call that failed part-way keeps the records converted before
+    // the failure: read them until the index runs out.
+    const std::int32_t limit = list.status == ZIL_OK ? count : kMaxRecords;
+    for (std::int32_t i = 0; i < limit && i < kMaxRecords; ++i) {
+        Record r{};
+        const std::int32_t status = get_fn(h, i, &r);
+        if (status == ZIL_E_INDEX_RANGE && list.status != ZIL_OK) break;
+        if (status != ZIL_OK) {
+            if (list.status == ZIL_OK) list.status = status;
+            break;
+        }
+        list.records.push_back(r);
+    }
+    return list;
+}
+
+std::string unit_text(std::int32_t unit) { return word_or_number(capacity_unit_word(unit), unit); }
+
+// Level of a tray or supply: a bar with percent, or the Printer MIB's
+// special values in words.
+std::string level_text(std::int32_t level, std::int32_t max_capacity, std::int32_t unit) {
+    std::ostringstream s;
+    const int percent = level_percent(level, max_capacity);
+    if (percent >= 0) {
+        s << level_bar(percent) << ' ' << std::setw(3) << percent << "%  " << level << " of " << max_capacity << ' '
+          << unit_text(unit);
+        return s.str();
+    }
+    switch (level) {
+    case -3: s << "some left"; break;
+    case -2: s << "level unknown"; break;
+    case -1: s << "level not reported"; break;
+    default: s << "level " << level; break;
+    }
+    if (max_capacity > 0) s << " (capacity " << max_capacity << ' ' << unit_text(unit) << ')';
+    return s.str();
+}
+
+// Millimetres of a dimension in the Printer MIB's units, or -1.
+double dimension_mm(std::int32_t unit, std::int32_t value) {
+    if (value < 0) return -1;
+    if (unit == 4) return value / 1000.0;
+    if (unit == 3) return value * 0.00254;
+    return -1;
+}
+
+std::string media_size_text(const ZilInputTrayInfo& t) {
+    double a = dimension_mm(t.dim_unit, t.media_dim_feed_chosen);
+    double b = dimension_mm(t.dim_unit, t.media_dim_xfeed_chosen);
+    if (a <= 0 || b <= 0) return "";
+    if (a > b) std::swap(a, b);
+    struct Named {
+        const char* name;
+        double short_mm, long_mm;
+    };
+    static constexpr Named kSizes[] = {{"A3", 297, 420},     {"A4", 210, 297},     {"A5", 148, 210},
+                                       {"A6", 105, 148},     {"B4", 257, 364},     {"B5", 182, 257},
+                                       {"Letter", 215.9, 279.4}, {"Legal", 215.9, 355.6}, {"Ledger", 279.4, 431.8},
+                                       {"Executive", 184.2, 266.7}};
+    std::ostringstream s;
+    // The tray's own media name says it better when there is one.
+    const bool named_by_tray = t.media_name[0] != '\0';
+    for (const Named& n : named_by_tray ? std::span<const Named>() : std::span<const Named>(kSizes)) {
+        if (a > n.short_mm - 2 && a < n.short_mm + 2 && b > n.long_mm - 2 && b < n.long_mm + 2) {
+            s << n.name << ' ';
+            break;
+        }
+    }
+    s << std::fixed << std::setprecision(0) << a << " x " << b << " mm";
+    return s.str();
+}
+
+// Type code 0 is the library's "not in its table".
+std::string type_text(const char* word, std::int32_t code) {
+    return code == 0 ? "unlisted type" : word_or_number(word, code);
+}
+
+std::string bytes_text(std::int64_t bytes) {
+    static constexpr const char* kUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    double v = static_cast<double>(bytes);
+    std::size_t u = 0;
+    while (v >= 1024 && u + 1 < std::size(kUnits)) {
+        v /= 1024;
+        ++u;
+    }
+    std::ostringstream s;
+    if (u == 0) s << bytes << " bytes";
+    else s << std::fixed << std::setprecision(1) << v << ' ' << kUnits[u];
+    return s.str();
+}
+
+// Prints a section header, or its failure; true when records follow.
+template <typename Record>
+bool section_header(std::ostream& out, std::ostream& err, const char* title, const RecordList<Record>& list,
+                    const std::string& what) {
+    out << '\n' << title << " (" << list.records.size() << ")\n";
+    if (list.status != ZIL_OK) {
+        out << "  " << failure_message(what, list.status) << '\n';
+        err << "zil: " << failure_message(what, list.status) << '\n';
+    } else if (list.records.empty()) {
+        out << "  none\n";
+    }
+    return !list.records.empty();
+}
+
+// ---------------------------------------------------------------- options
+
+struct OptionValue {
+    std::string name;
+    enum Kind { Integer, Text, Boolean } kind = Integer;
+    std::int32_t status = ZIL_OK;
+    std::int32_t number = 0;
+    std::string text;
+};
+
+OptionValue read_option(CZilHandle* h, const char* name, OptionValue::Kind kind, std::uint16_t index) {
+    OptionValue v;
+    v.name = name;
+    v.kind = kind;
+    switch (kind) {
+    case OptionValue::Integer:
+        v.status = ZilGetOptionValueInteger(h, name, index, &v.number);
+        break;
+    case OptionValue::Boolean: {
+        std::int16_t flag = 0;
+        v.status = ZilGetOptionValueBoolean(h, name, index, &flag);
+        v.number = flag != 0 ? 1 : 0;
+        break;
+    }
+    case OptionValue::Text: {
+        char buffer[512] = {};  // the longest option text takes 256 bytes
+        v.status = ZilGetOptionValueString(h, name, index, buffer);
+        v.text = display_text(buffer);
+        break;
+    }
+    }
+    return v;
+}
+
+struct OptionsReport {
+    std::int32_t refresh_status = ZIL_OK;
+    std::vector<OptionValue> device;
+    std::vector<std::vector<OptionValue>> trays;
+};
+
+OptionsReport read_options(CZilHandle* h) {
+    static constexpr std::pair<const char*, OptionValue::Kind> kDeviceOptions[] = {
+        {"SysName", OptionValue::Text},
+        {"PrinterRomVersion", OptionValue::Text},
+        {"PrinterRomVersionMajor", OptionValue::Integer},
+        {"PrinterRomVersionMinor", OptionValue::Integer},
+        {"PrinterRomVersionRevision", OptionValue::Integer},
+        {"MemorySizeInKByte", OptionValue::Integer},
+        {"MemorySizeInMByte", OptionValue::Integer},
+        {"NumberOfInputTray", OptionValue::Integer},
+        {"NetWareSAPUnitName", OptionValue::Text},
+        {"Scanner", OptionValue::Boolean},
+        {"Copier", OptionValue::Boolean},
+        {"HardDisk", OptionValue::Boolean},
+        {"DuplexModule", OptionValue::Boolean},
+        {"InTrayMSI", OptionValue::Boolean},
+        {"InTrayEx1", OptionValue::Boolean},
+        {"InTrayEx3", OptionValue::Boolean},
+        {"PaperSizeGroupSetting", OptionValue::Integer},
+        {"PaperSize8KSetting", OptionValue::Integer},
+        {"PrintLimitedColorSetting", OptionValue::Integer},
+        {"UserPromptSetting", OptionValue::Integer},
+        {"MinPasswordLength", OptionValue::Integer},
+    };
+    static constexpr std::pair<const char*, OptionValue::Kind> kTrayOptions[] = {
+        {"InputTrayIndex", OptionValue::Integer},
+        {"InputTrayName", OptionValue::Text},
+        {"InputTrayType", OptionValue::Integer},
+        {"InputTrayDescription", OptionValue::Text},
+        {"InputTrayMediaType", OptionValue::Text},
+        {"InputTrayMediaSize", OptionValue::Integer},
+        {"InputTrayMediaDirection", OptionValue::Integer},
+        {"InputTrayMediaDimFeedDirChosen", OptionValue::Integer},
+        {"InputTrayMediaDimXFeedDirChosen", OptionValue::Integer},
+        {"InputTrayMaxCapacityInSheets", OptionValue::Integer},
+        {"InputTrayCurrentLevelInPercent", OptionValue::Integer},
+    };
+    OptionsReport report;
+    report.refresh_status = ZilRefreshOptions(h);
+    if (report.refresh_status != ZIL_OK) return report;
+    std::int32_t trays = 0;
+    for (const auto& [name, kind] : kDeviceOptions) {
+        report.device.push_back(read_option(h, name, kind, 0));
+        if (std::strcmp(name, "NumberOfInputTray") == 0 && report.device.back().status == ZIL_OK)
+            trays = report.device.back().number;
+    }
+    for (std::int32_t t = 0; t < trays && t < 0xFFFF; ++t) {
+        std::vector<OptionValue> tray;
+        for (const auto& [name, kind] : kTrayOptions)
+            tray.push_back(read_option(h, name, kind, static_cast<std::uint16_t>(t)));
+        report.trays.push_back(std::move(tray));
+    }
+    return report;
+}
+
+// The first failing option read, if any.
+const OptionValue* first_option_failure(const OptionsReport& r) {
+    for (const OptionValue& v : r.device)
+        if (v.status != ZIL_OK) return &v;
+    for (const auto& tray : r.trays)
+        for (const OptionValue& v : tray)
+            if (v.status != ZIL_OK) return &v;
+    return nullptr;
+}
+
+void option_json(JsonWriter& json, const OptionValue& v) {
+    json.key(v.name);
+    if (v.status != ZIL_OK) json.null();
+    else if (v.kind == OptionValue::Text) json.value(v.text);
+    else if (v.kind == OptionValue::Boolean) json.value(v.number != 0);
+    else json.value(static_cast<std::int64_t>(v.number));
+}
+
+std::string option_text(const OptionValue& v) {
+    if (v.status != ZIL_OK) return "(" + failure_message("not readable", v.status) + ")";
+    if (v.kind == OptionValue::Text) return v.text;
+    if (v.kind == OptionValue::Boolean) return v.number != 0 ? "yes" : "no";
+    return std::to_string(v.number);
+}
+
+// ---------------------------------------------------------------- status
+
+struct StatusReport {
+    std::int32_t printer_status = ZIL_OK;
+    ZilPrinterInfo printer{};
+    RecordList<ZilInputTrayInfo> inputs;
+    RecordList<ZilOutputTrayInfo> outputs;
+    RecordList<ZilTonerInfo> toners;
+    RecordList<ZilAlertInfo> alerts;
+    RecordList<ZilStorageInfo> storage;
+    RecordList<ZilDeviceInfo> devices;
+    OptionsReport options;
+};
+
+template <typename Record>
+void records_json(JsonWriter& json, const char* name, const RecordList<Record>& list, const char* what,
+                  void (*one)(JsonWriter&, const Record&)) {
+    json.key(name);
+    json.begin_object();
+    if (list.status != ZIL_OK) error_member(json, what, list.status);
+    json.key("records");
+    json.begin_array();
+    for (const Record& r : list.records) {
+        json.begin_object();
+        one(json, r);
+        json.end_object();
+    }
+    json.end_array();
+    json.end_object();
+}
+
+void level_json(JsonWriter& json, std::int32_t level, std::int32_t max_capacity) {
+    const int percent = level_percent(level, max_capacity);
+    json.key("percent");
+    if (percent >= 0) json.value(static_cast<std::int64_t>(percent));
+    else json.null();
+}
+
+int print_status_json(const std::string& address, const StatusReport& r, std::ostream& out) {
+    JsonWriter json(out);
+    json.begin_object();
+    json.member("command", "status");
+    json.member("address", address);
+    json.key("printer");
+    json.begin_object();
+    if (r.printer_status != ZIL_OK) error_member(json, "cannot read the printer status", r.printer_status);
+    json.member("printer_status", r.printer.printer_status);
+    json.member("printer_status_text", printer_status_word(r.printer.printer_status));
+    json.member("error_state", hex_bytes(std::string(reinterpret_cast<const char*>(r.printer.error_state), 4)));
+    json.key("errors");
+    json.begin_array();
+    for (const std::string& e : detected_errors(r.printer.error_state)) json.value(e);
+    json.end_array();
+    json.end_object();
+
+    records_json<ZilInputTrayInfo>(json, "input_trays", r.inputs, "cannot read the input trays",
+                                   [](JsonWriter& j, const ZilInputTrayInfo& t) {
+                                       j.member("type", t.type);
+                                       j.member("dim_unit", t.dim_unit);
+                                       j.member("media_dim_feed_declared", t.media_dim_feed_declared);
+                                       j.member("media_dim_xfeed_declared", t.media_dim_xfeed_declared);
+                                       j.member("media_dim_feed_chosen", t.media_dim_feed_chosen);
+                                       j.member("media_dim_xfeed_chosen", t.media_dim_xfeed_chosen);
+                                       j.member("capacity_unit", t.capacity_unit);
+                                       j.member("max_capacity", t.max_capacity);
+                                       j.member("current_level", t.current_level);
+                                       level_json(j, t.current_level, t.max_capacity);
+                                       j.member("status", t.status);
+                                       j.member("media_name", display_text(t.media_name));
+                                       j.member("name", display_text(t.name));
+                                       j.member("description", display_text(t.description));
+                                       j.member("media_type", display_text(t.media_type));
+                                       j.member("media_color", display_text(t.media_color));
+                                   });
+    records_json<ZilOutputTrayInfo>(json, "output_trays", r.outputs, "cannot read the output trays",
+                                    [](JsonWriter& j, const ZilOutputTrayInfo& t) {
+                                        j.member("type", t.type);
+                                        j.member("status", t.status);
+                                        j.member("name", display_text(t.name));
+                                        j.member("description", display_text(t.description));
+                                    });
+    records_json<ZilTonerInfo>(json, "toners", r.toners, "cannot read the toner levels",
+                               [](JsonWriter& j, const ZilTonerInfo& t) {
+                                   j.member("supply_unit", t.supply_unit);
+                                   j.member("max_capacity", t.max_capacity);
+                                   j.member("level", t.level);
+                                   level_json(j, t.level, t.max_capacity);
+                                   j.member("description", display_text(t.description));
+                               });
+    records_json<ZilAlertInfo>(json, "alerts", r.alerts, "cannot read the alerts",
+                               [](JsonWriter& j, const ZilAlertInfo& a) {
+                                   j.member("severity", a.severity);
+                                   j.member("group", a.group);
+                                   j.member("group_index", a.group_index);
+                                   j.member("location", a.location);
+                                   j.member("code", a.code);
+                                   j.member("description", display_text(a.description));
+                               });
+    records_json<ZilStorageInfo>(json, "storage", r.storage, "cannot read the storage table",
+                                 [](JsonWriter& j, const ZilStorageInfo& s) {
+                                     j.member("type", s.type);
+                                     j.member("allocation_units", s.allocation_units);
+                                     j.member("size", s.size);
+                                     j.member("description", display_text(s.description));
+                                 });
+    records_json<ZilDeviceInfo>(json, "devices", r.devices, "cannot read the device table",
+                                [](JsonWriter& j, const ZilDeviceInfo& d) {
+                                    j.member("type", d.type);
+                                    j.member("status", d.status);
+                                    j.member("description", display_text(d.description));
+                                });
+    json.key("options");
+    json.begin_object();
+    if (r.options.refresh_status != ZIL_OK)
+        error_member(json, "cannot read the printer's options", r.options.refresh_status);
+    for (const OptionValue& v : r.options.device) option_json(json, v);
+    json.key("InputTrays");
+    json.begin_array();
+    for (const auto& tray : r.options.trays) {
+        json.begin_object();
+        for (const OptionValue& v : tray) option_json(json, v);
+        json.end_object();
+    }
+    json.end_array();
+    json.end_object();
+    json.end_object();
+    return kExitOk;
+}
+
+void print_status_text(const std::string& address, const StatusReport& r, std::ostream& out, std::ostream& err) {
+    out << "Printer " << address << '\n';
+    if (r.printer_status != ZIL_OK) {
+        const std::string m = failure_message("cannot read the printer status", r.printer_status);
+        out << "  " << m << '\n';
+        err << "zil: " << m << '\n';
+    } else {
+        out << "  Status: " << word_or_number(printer_status_word(r.printer.printer_status), r.printer.printer_status)
+            << '\n';
+        const std::vector<std::string> errors = detected_errors(r.printer.error_state);
+        out << "  Detected errors: ";
+        if (errors.empty()) out << "none";
+        for (std::size_t i = 0; i < errors.size(); ++i) out << (i ? ", " : "") << errors[i];
+        out << '\n';
+    }
+
+    if (section_header(out, err, "Input trays", r.inputs, "cannot read the input trays")) {
+        for (const ZilInputTrayInfo& t : r.inputs.records) {
+            out << "  " << display_text(t.name) << " (" << word_or_number(input_type_word(t.type), t.type) << ")";
+            const std::string size = media_size_text(t);
+            if (!size.empty()) out << ": " << size;
+            for (const char* field : {t.media_name, t.media_type, t.media_color}) {
+                const std::string text = display_text(field, 64);
+                if (!text.empty()) out << ", " << text;
+            }
+            out << "\n      " << level_text(t.current_level, t.max_capacity, t.capacity_unit) << "; "
+                << sub_unit_status_text(t.status) << '\n';
+        }
+    }
+    if (section_header(out, err, "Output trays", r.outputs, "cannot read the output trays")) {
+        for (const ZilOutputTrayInfo& t : r.outputs.records) {
+            out << "  " << display_text(t.name) << " (" << word_or_number(output_type_word(t.type), t.type)
+                << "): " << display_text(t.description) << "; " << sub_unit_status_text(t.status) << '\n';
+        }
+    }
+    if (section_header(out, err, "Toner", r.toners, "cannot read the toner levels")) {
+        for (const ZilTonerInfo& t : r.toners.records) {
+            out << "  " << std::left << std::setw(28) << display_text(t.description) << std::right << ' '
+                << level_text(t.level, t.max_capacity, t.supply_unit) << '\n';
+        }
+    }
+    if (section_header(out, err, "Alerts", r.alerts, "cannot read the alerts")) {
+        for (const ZilAlertInfo& a : r.alerts.records) {
+            out << "  " << std::left << std::setw(9) << word_or_number(alert_severity_word(a.severity), a.severity)
+                << std::right << ' ' << display_text(a.description) << " ("
+                << word_or_number(alert_group_word(a.group), a.group);
+            if (a.group_index > 0) out << ' ' << a.group_index;
+            out << ", " << (*alert_code_word(a.code) != '\0' ? alert_code_word(a.code) : "code " + std::to_string(a.code))
+                << ")\n";
+        }
+    }
+    if (section_header(out, err, "Storage", r.storage, "cannot read the storage table")) {
+        for (const ZilStorageInfo& s : r.storage.records) {
+            out << "  " << std::left << std::setw(15) << type_text(storage_type_word(s.type), s.type)
+                << std::setw(24) << display_text(s.description) << std::right << ' '
+                << bytes_text(static_cast<std::int64_t>(s.size) * s.allocation_units) << '\n';
+        }
+    }
+    if (section_header(out, err, "Devices", r.devices, "cannot read the device table")) {
+        for (const ZilDeviceInfo& d : r.devices.records) {
+            out << "  " << std::left << std::setw(20) << type_text(device_type_word(d.type), d.type)
+                << std::setw(40) << display_text(d.description) << std::right << ' '
+                << word_or_number(device_status_word(d.status), d.status) << '\n';
+        }
+    }
+
+    out << "\nOptions\n";
+    if (r.options.refresh_status != ZIL_OK) {
+        const std::string m = failure_message("cannot read the printer's options", r.options.refresh_status);
+        out << "  " << m << '\n';
+        err << "zil: " << m << '\n';
+        return;
+    }
+    for (const OptionValue& v : r.options.device)
+        out << "  " << std::left << std::setw(26) << v.name << std::right << ' ' << option_text(v) << '\n';
+    for (std::size_t t = 0; t < r.options.trays.size(); ++t) {
+        out << "  InputTray[" << t << "]:";
+        for (const OptionValue& v : r.options.trays[t]) out << ' ' << v.name.substr(9) << '=' << option_text(v);
+        out << '\n';
+    }
+    if (const OptionValue* bad = first_option_failure(r.options))
+        err << "zil: " << failure_message("cannot read the option " + bad->name, bad->status) << '\n';
+}
+
+int run_status(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+    const std::string& address = o.operands[0];
+    LibraryHandle handle;
+    if (int rc = prepare(handle, o, &address, out, err); rc != kExitOk) return rc;
+    CZilHandle* h = handle.get();
+
+    StatusReport r;
+    r.printer_status = ZilGetPrinterInfo(h, &r.printer);
+    if (r.printer_status != ZIL_OK) r.printer = ZilPrinterInfo{};
+    r.inputs = read_records<ZilInputTrayInfo>(h, ZilGetNumberOfInputTrayInfo, ZilGetInputTrayInfo);
+    r.outputs = read_records<ZilOutputTrayInfo>(h, ZilGetNumberOfOutputTrayInfo, ZilGetOutputTrayInfo);
+    r.toners = read_records<ZilTonerInfo>(h, ZilGetNumberOfTonerInfo, ZilGetTonerInfo);
+    r.alerts = read_records<ZilAlertInfo>(h, ZilGetNumberOfAlertInfo, ZilGetAlertInfo);
+    r.storage = read_records<ZilStorageInfo>(h, ZilGetNumberOfStorageInfo, ZilGetStorageInfo);
+    r.devices = read_records<ZilDeviceInfo>(h, ZilGetNumberOfDeviceInfo, ZilGetDeviceInfo);
+    r.options = read_options(h);
+
+    const bool failed = r.printer_status != ZIL_OK || r.inputs.status != ZIL_OK || r.outputs.status != ZIL_OK ||
+                        r.toners.status != ZIL_OK || r.alerts.status != ZIL_OK || r.storage.status != ZIL_OK ||
+                        r.devices.status != ZIL_OK || r.options.refresh_status != ZIL_OK ||
+                        first_option_failure(r.options) != nullptr;
+    if (o.json) {
+        print_status_json(address, r, out);
+        // The sentences still go to standard error.
+        std::ostringstream ignored;
+        if (failed) print_status_text(address, r, ignored, err);
+    } else {
+        print_status_text(address, r, out, err);
+    }
+    return failed ? kExitFailure : kExitOk;
+}
+
+// ---------------------------------------------------------------- jobs
+
+int run_jobs(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+    const std::string& address = o.operands[0];
+    LibraryHandle handle;
+    if (int rc = prepare(handle, o, &address, out, err); rc != kExitOk) return rc;
+    const std::uint32_t filter = o.job_filter;
+    RecordList<ZilJobInfo> jobs = read_records<ZilJobInfo>(
+        handle.get(), [filter](CZilHandle* h, std::int32_t* n) { return ZilGetNumberOfJobInfo(h, filter, n); },
+        ZilGetJobInfo);
+    static constexpr const char* kFilterNames[] = {"all", "active", "done"};
+    const char* what = "cannot read the job list";
+
+    if (o.json) {
+        JsonWriter json(out);
+        json.begin_object();
+        json.member("command", "jobs");
+        json.member("address", address);
+        json.member("filter", kFilterNames[filter]);
+        if (jobs.status != ZIL_OK) error_member(json, what, jobs.status);
+        json.key("jobs");
+        json.begin_array();
+        for (const ZilJobInfo& j : jobs.records) {
+            const std::string id = std::string(j.job_id, strnlen(j.job_id, sizeof j.job_id));
+            json.begin_object();
+            json.member("job_id", display_text(j.job_id));
+            json.member("job_id_hex", hex_bytes(id));
+            json.member("type", j.type);
+            json.member("int_6_9", j.int_6_9);
+            json.member("int_6_10", j.int_6_10);
+            json.member("uint_16_5", j.uint_16_5);
+            json.member("uint_16_6", j.uint_16_6);
+            json.member("text_6_5", display_text(j.text_6_5));
+            json.member("text_6_6", display_text(j.text_6_6));
+            json.member("text_10_7", display_text(j.text_10_7));
+            json.member("text_6_3", display_text(j.text_6_3));
+            json.member("time_10_10", date_time_text(j.time_10_10));
+            json.member("time_16_4", date_time_text(j.time_16_4));
+            json.member("time_16_7", date_time_text(j.time_16_7));
+            json.end_object();
+        }
+        json.end_array();
+        json.end_object();
+        if (jobs.status != ZIL_OK) err << "zil: " << failure_message(what, jobs.status) << '\n';
+        return jobs.status == ZIL_OK ? kExitOk : kExitFailure;
+    }
+
+    out << "Jobs on " << address << " (" << kFilterNames[filter] << "): " << jobs.records.size() << '\n';
+    for (const ZilJobInfo& j : jobs.records) {
+        out << "  " << std::left << std::setw(16) << display_text(j.job_id) << std::right << " type " << j.type
+            << ", state " << j.int_6_9 << (j.int_6_9 == 17 ? " (done)" : "") << ", " << j.int_6_10 << ": "
+            << display_text(j.text_6_3) << '\n';
+        out << "      texts: " << display_text(j.text_6_5) << ", " << display_text(j.text_6_6) << ", "
+            << display_text(j.text_10_7) << "; counters " << j.uint_16_5 << ", " << j.uint_16_6 << '\n';
+        std::string times;
+        for (const ZilDateTime* t : {&j.time_10_10, &j.time_16_4, &j.time_16_7}) {
+            const std::string text = date_time_text(*t);
+            times += (times.empty() ? "" : ", ") + (text.empty() ? std::string("-") : text);
+        }
+        out << "      times: " << times << '\n';
+    }
+    if (jobs.status != ZIL_OK) {
+        err << "zil: " << failure_message(what, jobs.status) << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------- cancel
+
+int run_cancel(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+    const std::string& address = o.operands[0];
+    std::string job_id;
+    if (!parse_display_text(o.operands[1], &job_id) || job_id.empty())
+        return usage_failure(err, "the job identifier is malformed: use \\xHH for one byte (not 00) and \\\\ for a "
+                                  "backslash");
+    if (job_id.size() > 255) return usage_failure(err, "the job identifier must be at most 255 bytes");
+
+    LibraryHandle handle;
+    if (int rc = prepare(handle, o, &address, out, err); rc != kExitOk) return rc;
+    const std::string shown = display_text(job_id.c_str(), job_id.size() + 1);
+    const std::int32_t status = ZilCancelJob(handle.get(), job_id.c_str());
+    if (status != ZIL_OK) return fail(o, out, err, "cannot cancel the job " + shown, status);
+    if (o.json) {
+        JsonWriter json(out);
+        json.begin_object();
+        json.member("command", "cancel");
+        json.member("address", address);
+        json.member("job_id", shown);
+        json.member("cancelled", true);
+        json.end_object();
+    } else {
+        out << "Cancel request for job " << shown << " accepted by " << address << ".\n";
+    }
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------- charset
+
+int run_charset(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+    const std::string& address = o.operands[0];
+    LibraryHandle handle;
+    if (int rc = prepare(handle, o, &address, out, err); rc != kExitOk) return rc;
+    struct Source {
+        std::uint32_t which;
+        const char* label;
+        const char* key;
+        std::int32_t status;
+        std::int32_t charset;
+    };
+    Source sources[] = {{ZIL_CHARSET_PRINTER, "Printer MIB texts", "printer", 0, 0},
+                        {ZIL_CHARSET_JOBS, "Job texts", "jobs", 0, 0}};
+    bool failed = false;
+    for (Source& s : sources) {
+        s.status = ZilGetCharSet(handle.get(), s.which, &s.charset);
+        if (s.status != ZIL_OK) {
+            failed = true;
+            err << "zil: " << failure_message(std::string("cannot read the character set of the ") + s.key + " texts", s.status)
+                << '\n';
+        }
+    }
+    if (o.json) {
+        JsonWriter json(out);
+        json.begin_object();
+        json.member("command", "charset");
+        json.member("address", address);
+        for (const Source& s : sources) {
+            json.key(s.key);
+            json.begin_object();
+            if (s.status != ZIL_OK) {
+                error_member(json, std::string("cannot read the character set of the ") + s.key + " texts", s.status);
+            } else {
+                json.member("mib_enum", s.charset);
+                json.member("name", charset_word(s.charset));
+            }
+            json.end_object();
+        }
+        json.end_object();
+    } else {
+        for (const Source& s : sources) {
+            out << std::left << std::setw(19) << (std::string(s.label) + ":") << std::right;
+            if (s.status != ZIL_OK) {
+                out << "not readable (error " << s.status << ")\n";
+                continue;
+            }
+            out << s.charset;
+            if (*charset_word(s.charset) != '\0') out << " (" << charset_word(s.charset) << ')';
+            out << '\n';
+        }
+    }
+    return failed ? kExitFailure : kExitOk;
+}
+
+}  // namespace
+
+int run_device_command(const ToolOptions& options, std::ostream& out, std::ostream& err) {
+    switch (options.command) {
+    case Command::Discover: return run_discover(options, out, err);
+    case Command::Status: return run_status(options, out, err);
+    case Command::Jobs: return run_jobs(options, out, err);
+    case Command::Cancel: return run_cancel(options, out, err);
+    case Command::Charset: return run_charset(options, out, err);
+    case Command::None:
+    case Command::Help: break;
+    }
+    return usage_failure(err, "no command given; see 'zil --help'");
+}
+
+}  // namespace zil_tool

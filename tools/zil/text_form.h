@@ -1,0 +1,39 @@
+// Printable forms of the texts and numbers that printers hand back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "zil.h"
+
+namespace zil_tool {
+
+// A NUL-terminated field of at most `size` bytes in display form: valid UTF-8
+// passes unchanged; control characters and bytes that are not UTF-8 become
+// \xHH and a backslash becomes \\, so the form is reversible.
+std::string display_text(const char* field, std::size_t size);
+
+template <std::size_t N>
+std::string display_text(const char (&field)[N]) {
+    return display_text(field, N);
+}
+
+// Reverses display_text: \xHH gives one byte, \\ a backslash. False (and
+// `out` unchanged) for a malformed escape or a zero byte.
+bool parse_display_text(const std::string& text, std::string* out);
+
+// Bytes as lower-case hex, two digits each.
+std::string hex_bytes(const std::string& bytes);
+
+// "[#########-----------]" for a percentage 0..100, `width` cells.
+std::string level_bar(int percent, int width = 20);
+
+// Percentage of level in max_capacity rounded to the nearest, or -1 when the
+// level or capacity is one of the Printer MIB's special values (< 0) or 0.
+int level_percent(std::int32_t level, std::int32_t max_capacity);
+
+// "2008-06-18 00:30:05"; an all-zero value gives "".
+std::string date_time_text(const ZilDateTime& t);
+
+}  // namespace zil_tool
