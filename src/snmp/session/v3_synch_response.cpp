@@ -1,6 +1,7 @@
 #include "snmp/session/v3_synch_response.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -82,17 +83,21 @@ bool source_text(const netsnmp_pdu* pdu, char* text, std::size_t size, std::uint
     if (length < sizeof(sa_family_t)) return false;
     sockaddr_storage address{};
     std::memcpy(&address, pdu->transport_data, length < sizeof address ? length : sizeof address);
-    const char* done = nullptr;
+    socklen_t address_length = 0;
     if (address.ss_family == AF_INET && length >= sizeof(sockaddr_in)) {
-        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
-        done = ::inet_ntop(AF_INET, &v4->sin_addr, text, static_cast<socklen_t>(size));
-        if (port != nullptr) *port = ntohs(v4->sin_port);
+        address_length = sizeof(sockaddr_in);
+        if (port != nullptr) *port = ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
     } else if (address.ss_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
-        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
-        done = ::inet_ntop(AF_INET6, &v6->sin6_addr, text, static_cast<socklen_t>(size));
-        if (port != nullptr) *port = ntohs(v6->sin6_port);
+        address_length = sizeof(sockaddr_in6);
+        if (port != nullptr) *port = ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    } else {
+        return false;
     }
-    return done != nullptr;
+    // Numeric text; a link-local IPv6 sender keeps its zone ("fe80::1%eth0")
+    // so that it can be asked directly afterwards.
+    const bool done = ::getnameinfo(reinterpret_cast<const sockaddr*>(&address), address_length, text,
+                                    static_cast<socklen_t>(size), nullptr, 0, NI_NUMERICHOST) == 0;
+    return done;
 }
 
 }  // namespace NLusV3Engine
