@@ -17,6 +17,11 @@ Behaviours (--behaviour):
   second-fragment-error  like toobig, and the second request of at most
                          --max-bindings bindings after a tooBig gets
                          --error-status (default 2, noSuchName) with index 1
+  set-error              every SET gets --error-status with index 1 (GET and
+                         GetNext are answered normally)
+
+Every SET is recorded in the status file: "last_set" holds its bindings as
+"<oid>=<value class>:<value>" joined by ";", "last_set_community" its community.
 
 Values: the objects below, and, unless --strict, any other OID that a GET
 names answers INTEGER = its last arc (so split requests are easy to check).
@@ -160,7 +165,20 @@ class Agent:
         self.counters["max_bindings_seen"] = max(self.counters["max_bindings_seen"], n)
         self.write_status()
 
+        is_set = req_pdu.isSameTypeWith(mod.SetRequestPDU())
+        if is_set:
+            self.counters["last_set"] = ";".join(
+                "%s=%s:%s" % (name.prettyPrint(), value.__class__.__name__, value.prettyPrint())
+                for name, value in var_binds)
+            self.counters["last_set_community"] = \
+                mod.apiMessage.getCommunity(req_msg).asOctets().decode("latin-1")
+            self.write_status()
+
         b = a.behaviour
+        if b == "set-error" and is_set:
+            self.send(self.encode(mod, req_msg,
+                                  self.error_reply(mod, ver, req_pdu, var_binds, a.error_status, 1)), peer)
+            return
         if b == "silent":
             return
         if b in ("garbage", "garbage-then-good"):
@@ -217,7 +235,7 @@ def main():
     p.add_argument("--behaviour", default="normal",
                    choices=["normal", "other-id", "other-id-only", "garbage",
                             "garbage-then-good", "silent", "big-reply", "toobig",
-                            "second-fragment-error"])
+                            "second-fragment-error", "set-error"])
     p.add_argument("--max-bindings", type=int, default=4)
     p.add_argument("--error-status", type=int, default=2)
     p.add_argument("--delay-ms", type=int, default=0)

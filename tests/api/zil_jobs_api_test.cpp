@@ -1,0 +1,250 @@
+// Jobs, character sets and job cancelling through the exported functions, in
+// a network namespace of this test (the API always talks to port 161):
+//   127.0.0.2  snmpsim with the fixtures; the community selects the data
+//              ("public"/"private": printer, "printer-charsets": a printer
+//              whose job texts are in another character set than its own)
+//   127.0.0.3  a scripted agent, started per case, that records every SET it
+//              gets and may refuse it
+// The SETs are checked on the agent side: the scripted agent's record, and
+// snmpsim's write cache read back with snmpget (that cache is shared by all
+// communities of one data file, so it cannot tell communities apart).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "support/child_process.h"
+#include "support/netns.h"
+#include "support/scripted_agent.h"
+#include "support/snmpsim_agent.h"
+#include "support/temp_dir.h"
+#include "zil.h"
+
+namespace {
+
+using zil_test::Netns;
+using zil_test::NetnsScope;
+using zil_test::ScriptedAgent;
+using zil_test::SnmpsimAgent;
+
+constexpr char kPrinter[] = "127.0.0.2";
+constexpr char kScripted[] = "127.0.0.3";
+constexpr int32_t kTimeoutMs = 1000;
+constexpr int32_t kRetries = 1;
+constexpr char kCancelColumn[] = "1.3.6.1.4.1.253.8.76.3.2.1.1";
+
+class JobsApiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        netns_ = new Netns("jobs");
+        if (!netns_->ok()) return;
+        auto o = SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161);
+        o.data = SnmpsimAgent::default_data();
+        o.data.emplace_back("printer-charsets", zil_test::fixture_path("printer-charsets.snmprec"));
+        agent_ = new SnmpsimAgent(o);
+    }
+    static void TearDownTestSuite() {
+        delete agent_;
+        delete netns_;
+        agent_ = nullptr;
+        netns_ = nullptr;
+    }
+    void SetUp() override {
+        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
+        if (!agent_->ok()) GTEST_SKIP() << agent_->error();
+        inside_ = std::make_unique<NetnsScope>(netns_->name());
+        ASSERT_TRUE(inside_->ok()) << inside_->error();
+        ASSERT_EQ(ZilInit(&handle_), 0);
+    }
+    void TearDown() override {
+        ZilUnInit(handle_);
+        inside_.reset();
+    }
+
+    int32_t open(const char* read_community, const char* address = kPrinter) {
+        EXPECT_EQ(ZilCommandString(handle_, "CmdSetCommunityGetOption", read_community), 0);
+        return ZilInitDevice(handle_, address, ZIL_PROTOCOL_UDP, kTimeoutMs, kRetries);
+    }
+    // The simulated printer's value at `oid` as seen through `community`.
+    static std::string agent_value(const std::string& community, const std::string& oid) {
+        zil_test::CommandResult r = zil_test::snmp_tool("snmpget", std::string("udp:") + kPrinter + ":161", community,
+                                                        {oid}, "1", netns_->name());
+        return r.output;
+    }
+
+    static Netns* netns_;
+    static SnmpsimAgent* agent_;
+    std::unique_ptr<NetnsScope> inside_;
+    CZilHandle* handle_ = nullptr;
+};
+
+Netns* JobsApiTest::netns_ = nullptr;
+SnmpsimAgent* JobsApiTest::agent_ = nullptr;
+
+TEST_F(JobsApiTest, JobFilters) {
+    ASSERT_EQ(open("public"), 0);
+    struct Case {
+        uint32_t filter;
+        int32_t status;
+        int32_t count;
+    } cases[] = {
+        {ZIL_JOBS_ALL, 0, 4},
+        {ZIL_JOBS_NOT_17, 0, 3},  // the job whose int_6_9 is 17 is left out
+        {ZIL_JOBS_17, 0, 1},
+        {3, ZIL_E_INVALID_ARG, 99},
+        {0xFFFFFFFFu, ZIL_E_INVALID_ARG, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        int32_t n = 99;
+        EXPECT_EQ(ZilGetNumberOfJobInfo(handle_, c.filter, &n), c.status);
+        EXPECT_EQ(n, c.count);
+    }
+    // The list is that of the last successful count (filter 2).
+    ZilJobInfo job;
+    ASSERT_EQ(ZilGetJobInfo(handle_, 0, &job), 0);
+    EXPECT_EQ(job.int_6_9, 17);
+    EXPECT_EQ(ZilGetJobInfo(handle_, 1, &job), ZIL_E_INDEX_RANGE);
+
+    // Job identifiers are the raw bytes of IMPLIED indexes, above 127 too.
+    int32_t n = 0;
+    ASSERT_EQ(ZilGetNumberOfJobInfo(handle_, ZIL_JOBS_ALL, &n), 0);
+    const char* expected_ids[] = {"FILE1234", "G\xe9rard01", "H\xfc\xff", "JOB17"};
+    for (int32_t i = 0; i < n; ++i) {
+        ASSERT_EQ(ZilGetJobInfo(handle_, i, &job), 0);
+        EXPECT_STREQ(job.job_id, expected_ids[i]) << i;
+    }
+}
+
+TEST_F(JobsApiTest, TextsComeThroughTheJobCharacterSet) {
+    ASSERT_EQ(open("printer-charsets"), 0);
+    int32_t charset = -1;
+    // Two localization rows each: the last row decides.
+    ASSERT_EQ(ZilGetCharSet(handle_, ZIL_CHARSET_PRINTER, &charset), 0);
+    EXPECT_EQ(charset, 3);
+    ASSERT_EQ(ZilGetCharSet(handle_, ZIL_CHARSET_JOBS, &charset), 0);
+    EXPECT_EQ(charset, 4);
+    charset = -1;
+    EXPECT_EQ(ZilGetCharSet(handle_, 2, &charset), ZIL_E_INVALID_ARG);
+    EXPECT_EQ(charset, -1);
+
+    int32_t n = 0;
+    ASSERT_EQ(ZilGetNumberOfJobInfo(handle_, ZIL_JOBS_ALL, &n), 0);
+    ASSERT_EQ(n, 3);
+    struct Expected {
+        int32_t type;
+        int32_t int_6_10;
+        uint32_t uint_16_5;
+        const char* text_6_5;
+        const char* text_6_6;
+        const char* text_10_7;
+        const char* job_id;
+        const char* text_6_3;
+    } expected[] = {
+        // An index of ten bytes gives at most eight.
+        {12, -5, 4294967295u, "m\xfcller", "WS-1", "Druck", "12345678", "a.txt"},
+        {1, 0, 1u, "b\xe4r", "WS-2", "Kopie", "A", "b.txt"},  // up to the zero byte
+        {2, 1, 3u, "c", "WS-3", "Druck", "\xe9t\xe9", "c.txt"},
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        ZilJobInfo job;
+        ASSERT_EQ(ZilGetJobInfo(handle_, i, &job), 0);
+        const Expected& e = expected[i];
+        EXPECT_EQ(job.type, e.type);
+        EXPECT_EQ(job.int_6_10, e.int_6_10);
+        EXPECT_EQ(job.uint_16_5, e.uint_16_5);
+        EXPECT_STREQ(job.text_6_5, e.text_6_5);
+        EXPECT_STREQ(job.text_6_6, e.text_6_6);
+        EXPECT_STREQ(job.text_10_7, e.text_10_7);
+        EXPECT_STREQ(job.job_id, e.job_id);
+        EXPECT_STREQ(job.text_6_3, e.text_6_3);
+    }
+
+    // DateAndTime values of 4, 11 and 5 bytes: missing bytes count as zero,
+    // deci-seconds and time zone are not used.
+    ZilJobInfo job;
+    ASSERT_EQ(ZilGetJobInfo(handle_, 0, &job), 0);
+    struct Date {
+        const char* name;
+        ZilDateTime got;
+        ZilDateTime want;
+    } dates[] = {
+        {"time_10_10", job.time_10_10, {2008, 6, 18, 0, 0, 0}},
+        {"time_16_4", job.time_16_4, {2020, 12, 31, 23, 59, 59}},
+        {"time_16_7", job.time_16_7, {2008, 6, 18, 0, 0, 0}},
+    };
+    for (const Date& d : dates) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(d.got.year, d.want.year);
+        EXPECT_EQ(d.got.month, d.want.month);
+        EXPECT_EQ(d.got.day, d.want.day);
+        EXPECT_EQ(d.got.hour, d.want.hour);
+        EXPECT_EQ(d.got.minutes, d.want.minutes);
+        EXPECT_EQ(d.got.seconds, d.want.seconds);
+    }
+}
+
+TEST_F(JobsApiTest, CancelWritesToTheSimulatedPrinter) {
+    ASSERT_EQ(open("public"), 0);
+    int32_t n = 0;
+    ASSERT_EQ(ZilGetNumberOfJobInfo(handle_, ZIL_JOBS_ALL, &n), 0);
+    ZilJobInfo job;
+    ASSERT_EQ(ZilGetJobInfo(handle_, 2, &job), 0);
+    ASSERT_STREQ(job.job_id, "H\xfc\xff");
+    const std::string oid = std::string(kCancelColumn) + ".101.3.72.252.255";
+    ASSERT_NE(agent_value("private", oid).find("INTEGER: 0"), std::string::npos);
+
+    ASSERT_EQ(ZilCancelJob(handle_, job.job_id), 0);
+    EXPECT_NE(agent_value("private", oid).find("INTEGER: 1414"), std::string::npos) << agent_value("private", oid);
+
+    // The SET goes with the write community, taken at the next opening: the
+    // "printer-empty" data has no cancel objects, the read community's has.
+    ASSERT_EQ(ZilCommandString(handle_, "CmdSetCommunityWrite", "printer-empty"), 0);
+    EXPECT_EQ(ZilCancelJob(handle_, "G\xe9rard01"), 0);
+    ASSERT_EQ(open("public"), 0);
+    EXPECT_EQ(ZilCancelJob(handle_, "G\xe9rard01"), ZIL_E_NOT_AVAILABLE);
+
+    // A job the printer does not know: noSuchName.
+    EXPECT_EQ(ZilCancelJob(handle_, "NOSUCHJOB"), ZIL_E_NOT_AVAILABLE);
+    EXPECT_EQ(ZilCancelJob(handle_, nullptr), ZIL_E_INVALID_ARG);
+}
+
+TEST_F(JobsApiTest, CancelSetOnTheWireAndRefusals) {
+    struct Case {
+        const char* name;
+        const char* behaviour;
+        int error_status;
+        int32_t expected;
+        const char* write_community;  // null: never set
+    } cases[] = {
+        {"accepted", "normal", 0, 0, nullptr},
+        {"noSuchName", "set-error", 2, ZIL_E_NOT_AVAILABLE, nullptr},
+        {"noAccess", "set-error", 6, ZIL_E_NOT_AVAILABLE, nullptr},
+        {"write community", "normal", 0, 0, "secret"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedAgent::Options o;
+        o.behaviour = c.behaviour;
+        o.error_status = c.error_status;
+        o.address = kScripted;
+        o.port = 161;
+        o.netns = netns_->name();
+        ScriptedAgent agent(o);
+        ASSERT_TRUE(agent.ok()) << agent.error();
+        if (c.write_community != nullptr) {
+            ASSERT_EQ(ZilCommandString(handle_, "CmdSetCommunityWrite", c.write_community), 0);
+        }
+        ASSERT_EQ(open("public", kScripted), 0);
+        EXPECT_EQ(ZilCancelJob(handle_, "ABC"), c.expected);
+        auto counters = agent.counters();
+        // One binding: the cancel object of job "ABC" (non-IMPLIED index,
+        // length first), INTEGER 1414, sent with the write community.
+        EXPECT_EQ(counters["last_set"], std::string(kCancelColumn) + ".101.3.65.66.67=Integer:1414");
+        EXPECT_EQ(counters["last_set_community"], c.write_community ? c.write_community : "private");
+    }
+}
+
+}  // namespace
