@@ -1,0 +1,123 @@
+// SNMPv3 through the public functions: the simulated printer answers SNMPv3
+// (user "shaaes", SHA + AES) on 127.0.0.2:161 inside a namespace of this test;
+// the SNMPv3 context name selects its data as the community does.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/agent_common.h"
+#include "support/netns.h"
+#include "support/snmpsim_agent.h"
+#include "support/snmpv3_users.h"
+#include "zil.h"
+
+namespace {
+
+constexpr char kPrinter[] = "127.0.0.2";
+constexpr std::int32_t kUdp = 1;
+constexpr std::int32_t kV3 = 2;
+
+const zil_test::V3User& sim_user() {
+    static const zil_test::V3User user = [] {
+        for (const auto& u : zil_test::v3_test_users()) {
+            if (u.name == "shaaes") return u;
+        }
+        return zil_test::v3_test_users().front();
+    }();
+    return user;
+}
+
+ZilUsmParameters usm_of(const zil_test::V3User& user, const char* context) {
+    ZilUsmParameters usm{};
+    std::strncpy(usm.user_name, user.name.c_str(), sizeof usm.user_name - 1);
+    usm.security_level = user.level;
+    usm.auth_protocol = user.auth;
+    usm.priv_protocol = user.priv;
+    std::strncpy(usm.auth_pass_phrase, user.auth_pass.c_str(), sizeof usm.auth_pass_phrase - 1);
+    std::strncpy(usm.priv_pass_phrase, user.priv_pass.c_str(), sizeof usm.priv_pass_phrase - 1);
+    std::strncpy(usm.context_name, context, sizeof usm.context_name - 1);
+    return usm;
+}
+
+class V3ApiTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        netns_ = new zil_test::Netns("v3api");
+        if (!netns_->ok()) return;
+        auto options = zil_test::SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161);
+        options.extra_args = zil_test::snmpsim_v3_args(sim_user());
+        agent_ = new zil_test::SnmpsimAgent(options);
+    }
+    static void TearDownTestSuite() {
+        delete agent_;
+        delete netns_;
+        agent_ = nullptr;
+        netns_ = nullptr;
+    }
+    void SetUp() override {
+        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
+        ASSERT_TRUE(agent_->ok()) << agent_->error();
+        inside_ = std::make_unique<zil_test::NetnsScope>(netns_->name());
+        ASSERT_TRUE(inside_->ok()) << inside_->error();
+        ASSERT_EQ(ZilInit(&handle_), 0);
+    }
+    void TearDown() override {
+        ZilUnInit(handle_);
+        inside_.reset();
+    }
+
+    static zil_test::Netns* netns_;
+    static zil_test::SnmpsimAgent* agent_;
+    std::unique_ptr<zil_test::NetnsScope> inside_;
+    CZilHandle* handle_ = nullptr;
+};
+
+zil_test::Netns* V3ApiTest::netns_ = nullptr;
+zil_test::SnmpsimAgent* V3ApiTest::agent_ = nullptr;
+
+TEST_F(V3ApiTest, OpenAndReadTheSimulatedPrinter) {
+    const ZilUsmParameters usm = usm_of(sim_user(), "public");
+    ASSERT_EQ(ZilInitDeviceEx(handle_, kPrinter, kUdp, kV3, &usm, 1000, 1), 0);
+    std::int32_t toners = -1;
+    ASSERT_EQ(ZilGetNumberOfTonerInfo(handle_, &toners), 0);
+    EXPECT_EQ(toners, 2);
+    ZilTonerInfo toner{};
+    EXPECT_EQ(ZilGetTonerInfo(handle_, 0, &toner), 0);
+}
+
+TEST_F(V3ApiTest, WrongPassPhraseFailsTheOpening) {
+    zil_test::V3User wrong = sim_user();
+    wrong.auth_pass = "not-the-pass-phrase";
+    const ZilUsmParameters usm = usm_of(wrong, "public");
+    // snmpsim drops a message that fails authentication without a Report, so
+    // the request times out (snmpd answers with a Report: -214, see the
+    // session tests).
+    EXPECT_EQ(ZilInitDeviceEx(handle_, kPrinter, kUdp, kV3, &usm, 500, 0), -203);
+}
+
+TEST_F(V3ApiTest, DiscoveryFindsThePrinterOnlyWithTheRightUser) {
+    struct Case {
+        const char* what;
+        bool right;
+        std::int32_t found;
+    };
+    const Case cases[] = {{"right pass phrase", true, 1}, {"wrong pass phrase", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zil_test::V3User user = sim_user();
+        if (!c.right) user.auth_pass = "not-the-pass-phrase";
+        const ZilUsmParameters usm = usm_of(user, "public");
+        std::int32_t count = -1;
+        ASSERT_EQ(ZilFindDeviceSNMPEx(handle_, kPrinter, kUdp, kV3, &usm, 500, 0, &count), 0);
+        EXPECT_EQ(count, c.found);
+        if (c.found == 0) continue;
+        char address[64] = {}, model[64] = {}, extra[64] = {}, oid[64] = {};
+        ASSERT_EQ(ZilGetDeviceNext(handle_, address, model, extra, oid), 1);
+        EXPECT_STREQ(address, kPrinter);
+        EXPECT_STREQ(oid, zil_test::kPrinterFamilyOid);
+    }
+}
+
+}  // namespace
