@@ -73,6 +73,13 @@ cmake -S "$tmp/cxx" -B "$tmp/cxx/build" "${generator[@]}" -DCMAKE_PREFIX_PATH="$
 cmake --build "$tmp/cxx/build" >>"$tmp/cxx.log" || { cat "$tmp/cxx.log"; exit 1; }
 "$tmp/cxx/build/consumer"
 
-# The installed tool finds its library without help.
+# The installed tool finds its library without help, and --debug finds
+# zil-debug in libexec.
 "$prefix/bin/zil" --help >/dev/null
+"$prefix/bin/zil" --debug --help >/dev/null
+rm "$prefix/libexec/zil/zil-debug"
+if "$prefix/bin/zil" --debug --help >"$tmp/nodebug.log" 2>&1; then
+  echo "zil --debug without zil-debug succeeded"; exit 1
+fi
+grep -q "needs the diagnostic program zil-debug" "$tmp/nodebug.log" || { cat "$tmp/nodebug.log"; exit 1; }
 echo "installed tree ok"

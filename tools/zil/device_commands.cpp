@@ -61,6 +61,9 @@ private:
     ZilUsmParameters record_;
 };
 
+// Operands go into JSON in display form, so the document stays valid UTF-8.
+std::string shown_operand(const std::string& text) { return display_text(text.c_str(), text.size() + 1); }
+
 std::int32_t version_of(const ToolOptions& o) { return o.v3 ? ZIL_SNMP_V3 : ZIL_SNMP_V1; }
 
 void error_member(JsonWriter& json, const std::string& what, std::int32_t code) {
@@ -163,7 +166,7 @@ int run_discover(const ToolOptions& o, std::ostream& out, std::ostream& err) {
         JsonWriter json(out);
         json.begin_object();
         json.member("command", "discover");
-        json.member("destination", destination != nullptr ? destination : "");
+        json.member("destination", destination != nullptr ? shown_operand(destination) : std::string());
         json.key("devices");
         json.begin_array();
         for (const Found& f : found) {
@@ -469,7 +472,7 @@ int print_status_json(const std::string& address, const StatusReport& r, std::os
     JsonWriter json(out);
     json.begin_object();
     json.member("command", "status");
-    json.member("address", address);
+    json.member("address", shown_operand(address));
     json.key("printer");
     json.begin_object();
     if (r.printer_status != ZIL_OK) error_member(json, "cannot read the printer status", r.printer_status);
@@ -689,7 +692,7 @@ int run_jobs(const ToolOptions& o, std::ostream& out, std::ostream& err) {
         JsonWriter json(out);
         json.begin_object();
         json.member("command", "jobs");
-        json.member("address", address);
+        json.member("address", shown_operand(address));
         json.member("filter", kFilterNames[filter]);
         if (jobs.status != ZIL_OK) error_member(json, what, jobs.status);
         json.key("jobs");
@@ -759,7 +762,7 @@ int run_cancel(const ToolOptions& o, std::ostream& out, std::ostream& err) {
         JsonWriter json(out);
         json.begin_object();
         json.member("command", "cancel");
-        json.member("address", address);
+        json.member("address", shown_operand(address));
         json.member("job_id", shown);
         json.member("cancelled", true);
         json.end_object();
@@ -797,7 +800,7 @@ int run_charset(const ToolOptions& o, std::ostream& out, std::ostream& err) {
         JsonWriter json(out);
         json.begin_object();
         json.member("command", "charset");
-        json.member("address", address);
+        json.member("address", shown_operand(address));
         for (const Source& s : sources) {
             json.key(s.key);
             json.begin_object();
