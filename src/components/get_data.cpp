@@ -18,7 +18,6 @@
 namespace {
 
 constexpr std::int32_t kErrorNoSuchName = 2;
-constexpr std::int32_t kErrorNoAccess = 6;
 
 // Numeric order of two dotted OID texts, arc by arc: <0, 0 or >0. (The
 // textual relation of ILusOid puts "1.10" before "1.9".)
@@ -116,8 +115,9 @@ std::int32_t CLucGetData::exchange(std::int32_t type) {
 std::int32_t CLucGetData::set_data() {
     const std::int32_t status = exchange(ILusPdu::PDU_SET);
     if (status != luc::kOk) return status;
-    const std::int32_t error = pdu()->get_error_status();
-    return (error == kErrorNoSuchName || error == kErrorNoAccess) ? luc::kNotAvailable : luc::kOk;
+    // Any error status means the agent did not apply the SET (noSuchName and
+    // noAccess included): report it as refused rather than as success.
+    return pdu()->get_error_status() != 0 ? luc::kNotAvailable : luc::kOk;
 }
 
 std::int32_t CLucGetData::get_integer(int* out) {

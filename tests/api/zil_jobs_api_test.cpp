@@ -222,6 +222,10 @@ TEST_F(JobsApiTest, CancelSetOnTheWireAndRefusals) {
         {"accepted", "normal", 0, 0, nullptr},
         {"noSuchName", "set-error", 2, ZIL_E_NOT_AVAILABLE, nullptr},
         {"noAccess", "set-error", 6, ZIL_E_NOT_AVAILABLE, nullptr},
+        // Every other refusal is a refusal too, never a success.
+        {"badValue", "set-error", 3, ZIL_E_NOT_AVAILABLE, nullptr},
+        {"genErr", "set-error", 5, ZIL_E_NOT_AVAILABLE, nullptr},
+        {"readOnly", "set-error", 4, ZIL_E_NOT_AVAILABLE, nullptr},
         {"write community", "normal", 0, 0, "secret"},
     };
     for (const Case& c : cases) {

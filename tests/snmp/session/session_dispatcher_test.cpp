@@ -4,6 +4,7 @@
 
 #include "session_test_util.h"
 #include "snmp/session/request_session.h"
+#include "support/snmp_probe.h"
 
 using namespace session_test;
 
@@ -11,14 +12,14 @@ namespace {
 
 Owned<SessionDispatcher> dispatcher() { return Owned<SessionDispatcher>(create_session_dispatcher()); }
 
-// A USM target for 127.0.0.1 (nothing listens: the stand-in SNMPv3 session
-// never sends).
+// A USM target for a loopback port where nothing listens.
 Target v3_target(std::int32_t version) {
     ILusV3Target* v3 = lus_create_v3_target();
     Target target(v3->as_target());
     target->set_version(version);
     target->set_timeout(100);
-    Address peer = address("127.0.0.1", 161);
+    target->set_retries(0);
+    Address peer = address("127.0.0.1", zil_test::pick_free_udp_port());
     target->set_address(peer.get());
     return target;
 }
@@ -60,7 +61,6 @@ TEST(SessionDispatcher, KindAndVersionSelectTheSession) {
         {"community unset", false, ILusSnmpTarget::VERSION_NONE, -2},
         {"usm v1", true, ILusSnmpTarget::VERSION_1, -2},
         {"usm v2c", true, ILusSnmpTarget::VERSION_2C, -2},
-        {"usm v3 (stand-in session)", true, ILusSnmpTarget::VERSION_3, -5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +76,20 @@ TEST(SessionDispatcher, KindAndVersionSelectTheSession) {
         EXPECT_EQ(list, nullptr);
         EXPECT_EQ(pdu->get_request_id(), 4242);
     }
+}
+
+// A USM target of version 3 goes to the SNMPv3 session, which really sends:
+// a silent peer times out, and a collection from it is empty but successful.
+TEST(SessionDispatcher, UsmVersion3ReachesTheSnmpV3Session) {
+    auto d = dispatcher();
+    Target target = v3_target(ILusSnmpTarget::VERSION_3);
+    Pdu pdu = request(ILusPdu::PDU_GET, {"1.3.6.1.2.1.1.2.0"});
+    EXPECT_EQ(d->send_sync(pdu.get(), target.get()), -203);
+    ILusSnmpPacketList* list = nullptr;
+    EXPECT_EQ(d->send_broad_cast_sync(pdu.get(), target.get(), &list), 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 0u);
+    list->release();
 }
 
 // The packet forms select by the packet's target and leave PDU and target in
