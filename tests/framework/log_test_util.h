@@ -62,7 +62,8 @@ public:
     CScratchDir() {
         const char* base = std::getenv("ZIL_TEST_TMP");
         std::string root = base != nullptr ? base : "/tmp";
-        ::mkdir(root.c_str(), 0700);
+        // Shared with agents that drop to an unprivileged user: keep it traversable.
+        ::mkdir(root.c_str(), 0755);
         std::string pattern = root + "/fwlog.XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');

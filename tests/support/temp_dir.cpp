@@ -21,6 +21,9 @@ std::string temp_base() {
     std::string base = (env && *env) ? env : "/tmp";
     std::error_code ec;
     std::filesystem::create_directories(base, ec);
+    // Agents that drop to "nobody" (snmpsimd) must reach their directories
+    // below the test scratch area, whoever created it first.
+    if (env && *env) ::chmod(base.c_str(), 0755);
     return base;
 }
 }  // namespace

@@ -159,9 +159,12 @@ std::int32_t CLusRequestSession::add_reply(ILusSnmpPacketList* list, ILusRawPack
     }
     packet->set_pdu(pdu);
     packet->set_target(target);
-    if (list->push_back(packet) != luc::kOk) {
+    // A reply that cannot be kept must not vanish silently: the caller learns
+    // that the collection is incomplete.
+    status = list->push_back(packet);
+    if (status != luc::kOk) {
         luc_log("snmp", LOG_ERROR, "broad cast: no room for the reply from %s.", text_of(source));
         packet->release();
     }
-    return luc::kOk;
+    return status;
 }
