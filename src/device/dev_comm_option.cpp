@@ -89,26 +89,14 @@ std::int32_t CZilDevCommOption::Init(EProtocol protocol, const char* address, IZ
     // A cut address would name another device: refuse what does not fit.
     if (std::strlen(address) >= sizeof m_address) return luc::kInvalidArg;
     std::uint16_t port = 0;
-    switch (protocol) {
-        case ILucNetworkAddress::PROTOCOL_UDP:
-        case ILucNetworkAddress::PROTOCOL_UDP6: port = 161; break;
-        case ILucNetworkAddress::PROTOCOL_IPX: port = 36879; break;
-        default: return luc::kInvalidArg;
-    }
+    if (!zil_agent_port(protocol, &port)) return luc::kInvalidArg;
     zil_copy_text(m_address, address);
     m_protocol = protocol;
     m_port = port;
     m_timeout = timeout;
     m_retries = retries;
     m_max_message_size = max_message_size;
-    m_version = usm->get_version();
-    m_v3_params.user_name = usm->get_user_name();
-    m_v3_params.security_level = usm->get_security_level();
-    m_v3_params.auth_protocol = usm->get_auth_protocol();
-    m_v3_params.priv_protocol = usm->get_priv_protocol();
-    m_v3_params.auth_pass_phrase = usm->get_auth_pass_phrase();
-    m_v3_params.priv_pass_phrase = usm->get_priv_pass_phrase();
-    m_v3_params.context_name = usm->get_context_name();
+    zil_read_usm(usm, &m_version, &m_v3_params);
     return luc::kOk;
 }
 

@@ -1,5 +1,6 @@
 #include "device/device_request.h"
 
+#include "device/usm_plugin.h"
 #include "framework/log.h"
 #include "framework/status.h"
 #include "snmp/model/packet_list.h"
@@ -20,6 +21,26 @@ struct SComponent {
 };
 
 }  // namespace
+
+bool zil_agent_port(std::int32_t protocol, std::uint16_t* port) {
+    switch (protocol) {
+        case ILucNetworkAddress::PROTOCOL_UDP:
+        case ILucNetworkAddress::PROTOCOL_UDP6: *port = 161; return true;
+        case ILucNetworkAddress::PROTOCOL_IPX: *port = 36879; return true;
+        default: return false;
+    }
+}
+
+void zil_read_usm(IZilPluginUSM* usm, std::int32_t* version, LucV3Params* params) {
+    *version = usm->get_version();
+    params->user_name = usm->get_user_name();
+    params->security_level = usm->get_security_level();
+    params->auth_protocol = usm->get_auth_protocol();
+    params->priv_protocol = usm->get_priv_protocol();
+    params->auth_pass_phrase = usm->get_auth_pass_phrase();
+    params->priv_pass_phrase = usm->get_priv_pass_phrase();
+    params->context_name = usm->get_context_name();
+}
 
 SZilConnection zil_make_connection(const char* address, std::int32_t protocol, std::uint16_t port,
                                    std::int32_t version, const LucV3Params* v3_params, std::int32_t timeout,

@@ -27,6 +27,16 @@ struct SZilConnection {
     const char* community;  // null: the component's default "public"
 };
 
+class IZilPluginUSM;
+
+// The agent's port for a transport: 161 for UDP over IPv4 and IPv6, the IPX
+// socket 36879; false for any other transport.
+bool zil_agent_port(std::int32_t protocol, std::uint16_t* port);
+
+// The SNMP version and SNMPv3 parameters that the plug-in holds for the next
+// request. The texts stay owned by the plug-in.
+void zil_read_usm(IZilPluginUSM* usm, std::int32_t* version, LucV3Params* params);
+
 SZilConnection zil_make_connection(const char* address, std::int32_t protocol, std::uint16_t port,
                                    std::int32_t version, const LucV3Params* v3_params, std::int32_t timeout,
                                    std::int32_t retries, std::uint32_t max_message_size, const char* community);
