@@ -6,3 +6,9 @@ target_link_libraries(zil_session_obj PUBLIC PkgConfig::ZIL_NETSNMP)
 target_link_libraries(zil_session PUBLIC PkgConfig::ZIL_NETSNMP)
 # The shared library is defined after this file is read.
 cmake_language(DEFER CALL target_link_libraries zil PRIVATE PkgConfig::ZIL_NETSNMP)
+
+# Allocation-failure hook (replaced operator new/delete) for the out-of-memory
+# tests and the benchmarks. Never part of a layer or of libzil.so: only
+# programs that link this target get it.
+add_library(zil_alloc_hook OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/framework/alloc_hook/alloc_hook.cpp)
+target_include_directories(zil_alloc_hook PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -46,6 +46,22 @@ if(TARGET zil_tool)
     PROPERTIES LABELS tool ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   add_test(NAME tool_install_consumer
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/install_consumer.sh ${PROJECT_BINARY_DIR})
+  # A sanitizer build's libzil.so needs the consumers built with the same run-time.
+  set(_consumer_flags "")
+  if(ZIL_SANITIZE)
+    set(_consumer_flags "-fsanitize=${ZIL_SANITIZE}")
+  endif()
   set_tests_properties(tool_install_consumer PROPERTIES LABELS tool
-    ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+    ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp;ZIL_CONSUMER_FLAGS=${_consumer_flags}")
+endif()
+
+# Out-of-memory sweep: the API with the allocation-failure hook (replaced
+# operator new) linked in. A program of its own so that no other test runs
+# with the hook.
+file(GLOB _oom_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/oom/*_test.cpp)
+if(_oom_tests AND TARGET zil_alloc_hook)
+  add_executable(test_oom ${_oom_tests})
+  target_link_libraries(test_oom PRIVATE zil_alloc_hook zil_internal zil_test_support GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(test_oom DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS oom ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endif()

@@ -41,14 +41,22 @@ const char* default_destination(std::int32_t transport) {
 }
 
 // Text form of the first value of an answer (its sysObjectID); null when the
-// answer has none.
-ILusBuffer* first_value_text(const ILusPdu* pdu) {
+// answer has none, or (with *status -3) when memory ran out.
+ILusBuffer* first_value_text(const ILusPdu* pdu, std::int32_t* status) {
     if (pdu == nullptr) return nullptr;
     const ILusVarBindList* bindings = pdu->get_varbind_list();
     if (bindings == nullptr || bindings->count() == 0) return nullptr;
     const ILusVarBind* first = bindings->at(0);
     if (first == nullptr || first->get_value() == nullptr) return nullptr;
-    return first->get_value()->to_text(nullptr);
+    std::int32_t text_status = luc::kOk;
+    ILusBuffer* text = first->get_value()->to_text(&text_status);
+    if (text == nullptr || text_status == luc::kNoMemory) {
+        // Not an answer without a sysObjectID: the device would be dropped silently.
+        if (text != nullptr) text->release();
+        *status = luc::kNoMemory;
+        return nullptr;
+    }
+    return text;
 }
 
 }  // namespace
@@ -147,7 +155,8 @@ std::int32_t CZilFindDevice::keep_answers(ILusSnmpPacketList* answers) {
     if (it == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
     for (ILusSnmpPacket* packet = answers->get(it); packet != nullptr && status == luc::kOk;
          answers->advance(it), packet = answers->get(it)) {
-        ILusBuffer* oid = first_value_text(packet->get_pdu());
+        ILusBuffer* oid = first_value_text(packet->get_pdu(), &status);
+        if (status != luc::kOk) break;
         const char* address = nullptr;
         if (ILusSnmpTarget* target = packet->get_target(); target != nullptr) {
             if (const ILucNetworkAddress* peer = target->get_address(); peer != nullptr) {

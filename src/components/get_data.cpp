@@ -150,15 +150,21 @@ std::int32_t CLucGetData::get_string(char* out, std::size_t size) {
     if (status != luc::kOk) return status;
     ILusValue* value = nullptr;
     if (!pdu()->take_front(nullptr, &value) || value == nullptr) return luc::kNotAvailable;
-    ILusBuffer* text = value->to_text(nullptr);
-    if (text != nullptr && text->data() != nullptr) {
+    std::int32_t text_status = luc::kOk;
+    ILusBuffer* text = value->to_text(&text_status);
+    if (text == nullptr || text_status == luc::kNoMemory) {
+        if (text != nullptr) text->release();
+        value->release();
+        return luc::kNoMemory;
+    }
+    if (text->data() != nullptr) {
         const char* data = text->data();
         std::size_t n = 0;
         while (n + 1 < size && n < text->length() && data[n] != '\0') ++n;
         std::memcpy(out, data, n);
         out[n] = '\0';
     }
-    if (text != nullptr) text->release();
+    text->release();
     value->release();
     return luc::kOk;
 }

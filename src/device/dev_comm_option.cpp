@@ -110,8 +110,10 @@ std::int32_t CZilDevCommOption::refresh_options() {
         &CZilDevCommOption::refresh_memory_size,         &CZilDevCommOption::refresh_prt_media_table,
         &CZilDevCommOption::refresh_netware_attributes,  &CZilDevCommOption::refresh_ovm_hrdev_detail_setting,
     };
+    zil_row_failure_take();
     for (auto step : steps) {
-        const std::int32_t status = (this->*step)();
+        std::int32_t status = (this->*step)();
+        if (status == luc::kOk) status = zil_row_failure_take();
         if (status != luc::kOk) return status;
     }
     return luc::kOk;

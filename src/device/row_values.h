@@ -26,3 +26,11 @@ ILusValue* zil_row_take(ILusPdu* row, ILusOid** oid);
 // Text of a value up to its NUL, cut to `size` bytes; a value without text
 // leaves `out` empty.
 void zil_value_text(const ILusValue* value, char* out, std::size_t size);
+
+// The readers above answer in their outputs only, so a text that could not be
+// made for lack of memory would look like an empty value. They note that here
+// instead (per thread); whoever converts rows takes the note after the last
+// row and fails with it rather than keep a record with a lost field.
+void zil_row_note_failure(std::int32_t status);
+// The first noted failure since the last take (0: none), and clears it.
+std::int32_t zil_row_failure_take();

@@ -55,7 +55,9 @@ std::int32_t zil_job_type_code(const char* oid_text) {
 ZilDateTime zil_decode_date_time(const ILusValue* value) {
     std::uint8_t b[7] = {};
     if (value != nullptr) {
-        ILusBuffer* bytes = value->to_text(nullptr);
+        std::int32_t status = luc::kOk;
+        ILusBuffer* bytes = value->to_text(&status);
+        if (bytes == nullptr || status == luc::kNoMemory) zil_row_note_failure(luc::kNoMemory);
         if (bytes != nullptr) {
             const std::size_t n = bytes->length() < sizeof b ? bytes->length() : sizeof b;
             if (n > 0) std::memcpy(b, bytes->data(), n);

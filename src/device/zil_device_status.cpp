@@ -131,8 +131,10 @@ std::int32_t CZilDeviceStatus::walk_rows(const char* const* columns, std::size_t
     CZilTableRows rows;
     std::int32_t status = rows.walk(connection(read_community()), columns, count);
     if (status != luc::kOk) return status;
+    zil_row_failure_take();
     while (ILusPdu* row = rows.next()) {
         status = convert(row);
+        if (status == luc::kOk) status = zil_row_failure_take();
         if (status != luc::kOk) return status;
     }
     return luc::kOk;

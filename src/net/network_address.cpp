@@ -70,11 +70,13 @@ public:
     std::int32_t clone(ILucNetworkAddress** out) const override {
         if (out == nullptr) return luc::kInvalidArg;
         *out = nullptr;
+        // Out of memory is -3 like everywhere else: -2 would tell the caller
+        // that the address they gave was wrong.
         auto* copy = new (std::nothrow) CLucNetworkAddress();
-        if (copy == nullptr) return luc::kInvalidArg;
+        if (copy == nullptr) return luc::kNoMemory;
         if (copy->m_text.assign(m_text.c_str(), m_text.length()) != luc::kOk) {
             copy->release();
-            return luc::kInvalidArg;
+            return luc::kNoMemory;
         }
         copy->m_protocol = m_protocol;
         copy->m_port = m_port;

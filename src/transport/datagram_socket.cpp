@@ -57,7 +57,8 @@ std::int32_t CLucDataGramSocket::create(std::int32_t protocol, std::uint16_t por
     std::memset(&bound, 0, sizeof(bound));
     LucSockLen length = kLucSockAddrSize;
     if (NLucSocketAPI::p_getsockname(m_socket, bound.get(), &length) != 0) return luc::kFailed;
-    if (from_sockaddr(bound.get(), m_local) != luc::kOk) return luc::kFailed;
+    const std::int32_t converted = from_sockaddr(bound.get(), m_local);
+    if (converted != luc::kOk) return converted == luc::kNoMemory ? luc::kNoMemory : luc::kFailed;
     log_session()->log(LOG_DEBUG, "create socket. id:0x%x port:%d(0x%x)", static_cast<unsigned>(m_socket),
                        m_local->get_port(), m_local->get_port());
     return luc::kOk;
@@ -117,10 +118,11 @@ std::int32_t CLucDataGramSocket::receive(void* buffer, std::int32_t size, std::i
     }
     std::unique_ptr<ILucNetworkAddress, LucNetworkAddressRelease> sender(luc_create_network_address());
     if (sender == nullptr) return luc::kNoMemory;
-    if (from_sockaddr(from.get(), sender.get()) != luc::kOk) {
+    const std::int32_t converted = from_sockaddr(from.get(), sender.get());
+    if (converted != luc::kOk) {
         log_session()->log(LOG_ERROR,
                            "[DataGramSocket::receive] fail create CLucNetworkAddress ( success recvfrom() ).");
-        return luc::kFailed;
+        return converted == luc::kNoMemory ? luc::kNoMemory : luc::kFailed;
     }
     const char* text = sender->get_address_text();
     log_session()->log(LOG_DEBUG, "[DataGramSocket::receive] receive packet port:%d(0x%x) <- %s:%d(0x%x).",

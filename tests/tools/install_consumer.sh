@@ -3,7 +3,10 @@
 # against the installed tree only: a C program through pkg-config and a C++
 # program through find_package(zil). Both must link and run.
 #   install_consumer.sh BUILD_DIR
+# ZIL_CONSUMER_FLAGS: extra compile and link flags of the consumers, the
+# sanitizers of a sanitizer build (its libzil.so needs their run-time first).
 set -euo pipefail
+read -r -a extra_flags <<<"${ZIL_CONSUMER_FLAGS:-}"
 build="$1"
 tmp="$(mktemp -d "${ZIL_TEST_TMP:-/tmp}/zil-install-XXXXXX" 2>/dev/null || mktemp -d /tmp/zil-install-XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT
@@ -33,7 +36,7 @@ int main(void) {
 }
 C
 # shellcheck disable=SC2046
-cc -std=c11 -Wall -Werror -o "$tmp/consumer_c" "$tmp/consumer.c" \
+cc -std=c11 -Wall -Werror "${extra_flags[@]}" -o "$tmp/consumer_c" "$tmp/consumer.c" \
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs zil)
 LD_LIBRARY_PATH="$lib_dir" "$tmp/consumer_c"
 
@@ -68,7 +71,8 @@ int main() {
 CPP
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$tmp/cxx" -B "$tmp/cxx/build" "${generator[@]}" -DCMAKE_PREFIX_PATH="$prefix" >"$tmp/cxx.log" ||
+cmake -S "$tmp/cxx" -B "$tmp/cxx/build" "${generator[@]}" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="${ZIL_CONSUMER_FLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${ZIL_CONSUMER_FLAGS:-}" >"$tmp/cxx.log" ||
   { cat "$tmp/cxx.log"; exit 1; }
 cmake --build "$tmp/cxx/build" >>"$tmp/cxx.log" || { cat "$tmp/cxx.log"; exit 1; }
 "$tmp/cxx/build/consumer"

@@ -56,8 +56,10 @@ std::int32_t CLusBerEncoder::run(ILusSnmpPacket* packet) {
     if (target == nullptr || pdu == nullptr) return luc::kInvalidArg;
     m_version = target->get_version();
     m_written = 0;
-    // A failed allocation keeps the old storage; the message then has to fit there.
-    m_raw->allocate(target->get_max_message_size());
+    // A failed allocation keeps the old storage; the message then has to fit
+    // there. Without any storage that is memory running out, not a message too
+    // big (which would make the session split the request in vain).
+    if (!m_raw->allocate(target->get_max_message_size()) && m_raw->base() == nullptr) return luc::kNoMemory;
 
     delete m_writer;
     m_writer = new (std::nothrow) CLusBerWriter(m_raw);

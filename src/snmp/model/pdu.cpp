@@ -114,7 +114,10 @@ public:
 
     std::int32_t add(ILusOid* oid, ILusValue* value) override {
         const std::int32_t st = ensure_list();
-        return st != luc::kOk ? st : m_list->add(oid, value);
+        if (st == luc::kOk) return m_list->add(oid, value);
+        if (oid != nullptr) oid->release();  // given to the PDU: never left with the caller
+        if (value != nullptr) value->release();
+        return st;
     }
 
     std::int32_t push_back(ILusVarBind* varbind) override {
@@ -124,7 +127,10 @@ public:
 
     std::int32_t add_front(ILusOid* oid, ILusValue* value) override {
         const std::int32_t st = ensure_list();
-        return st != luc::kOk ? st : m_list->add_front(oid, value);
+        if (st == luc::kOk) return m_list->add_front(oid, value);
+        if (oid != nullptr) oid->release();  // given to the PDU: never left with the caller
+        if (value != nullptr) value->release();
+        return st;
     }
 
     std::int32_t push_front(ILusVarBind* varbind) override {

@@ -147,14 +147,23 @@ private:
         return luc::kOk;
     }
 
-    // A failing set (no NULL value could be made) leaves the binding without
-    // a value, as for any binding the caller builds.
+    // The OID and value belong to the list once given, also when the binding
+    // cannot be made (callers do not release them after a failed add). A NULL
+    // value that cannot be made fails the add: a binding without a value would
+    // only fail later, at encoding, as an invalid argument.
     std::int32_t add_at(ILusOid* oid, ILusValue* value, bool front) {
         if (oid == nullptr) return luc::kInvalidArg;
-        if (!reserve(m_count + 1)) return luc::kNoMemory;
-        ILusVarBind* varbind = lus_create_varbind(nullptr);
-        if (varbind == nullptr) return luc::kNoMemory;
-        varbind->set(oid, value);
+        ILusVarBind* varbind = reserve(m_count + 1) ? lus_create_varbind(nullptr) : nullptr;
+        if (varbind == nullptr) {
+            oid->release();
+            if (value != nullptr) value->release();
+            return luc::kNoMemory;
+        }
+        const std::int32_t status = varbind->set(oid, value);
+        if (status != luc::kOk) {
+            varbind->release();
+            return status;
+        }
         return insert(front ? 0 : m_count, varbind);
     }
 

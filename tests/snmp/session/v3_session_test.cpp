@@ -210,6 +210,10 @@ long resident_kb() {
 // once and only its USM state is renewed. A leak of a few KB per operation
 // (as a fresh init_snmp per operation has) would exceed the bound.
 TEST_F(V3SessionAgent, MemoryStaysBoundedOverRepeatedOperations) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory (quarantine), so the resident size "
+                    "says nothing here; the plain build runs this test";
+#endif
     Session session = v3_session();
     auto run = [&](int n) {
         int failures = 0;
