@@ -4,7 +4,7 @@
 //
 //   bench_api walk [rows]             prtMarkerSupplies table of `rows` rows
 //                                     (default 1000) through ZilGetNumberOfTonerInfo,
-//                                     beside snmpwalk / snmptable of the same columns
+//                                     beside snmpwalk of the same columns
 //   bench_api discovery [n...]        ZilFindDeviceSNMP to 255.255.255.255 with n
 //                                     answering agents (default 10 50 200)
 //   bench_api memory                  heap and RSS of a full status read
@@ -98,7 +98,7 @@ int walk(int rows) {
     SnmpsimAgent agent(options);
     if (!agent.ok()) return std::fprintf(stderr, "%s\n", agent.error().c_str()), 1;
 
-    std::vector<double> api, walk_tool, table_tool;
+    std::vector<double> api, walk_tool;
     {
         NetnsScope inside(ns.name());
         CZilHandle* h = nullptr;
@@ -118,29 +118,21 @@ int walk(int rows) {
         }
         ZilUnInit(h);
     }
-    // The same columns with Net-SNMP's tools, SNMPv1 like the library:
-    // snmpwalk walks the columns one after the other (5 × rows GetNexts),
-    // snmptable asks for a whole row per GetNext as the library does.
-    std::vector<std::string> walk_argv = {"snmpwalk", "-v1", "-c", "public", "-On", "-t", "2", "-r", "1", kPrinter};
-    for (const char* c : kTonerColumns) walk_argv.push_back(c);
-    const std::vector<std::string> table_argv = {"snmptable", "-v1", "-c", "public", "-Cf", ",", "-t", "2", "-r", "1",
-                                                 kPrinter, "1.3.6.1.2.1.43.11.1"};
+    // The same columns with Net-SNMP's snmpwalk, SNMPv1 like the library.
     for (int run = 0; run < 3; ++run) {
+        // snmpwalk takes one subtree per run: the five columns one after the other.
         auto start = Clock::now();
-        CommandResult r = run_command(walk_argv, 120000, ns.name());
+        CommandResult r;
+        for (const char* column : kTonerColumns) {
+            r = run_command({"snmpwalk", "-v1", "-c", "public", "-On", "-t", "2", "-r", "1", kPrinter, column}, 120000,
+                            ns.name());
+            const long lines = std::count(r.output.begin(), r.output.end(), '\n');
+            if (r.exit_code != 0 || lines != rows) {
+                std::fprintf(stderr, "snmpwalk %s: exit %d, %ld lines\n", column, r.exit_code, lines);
+                return 1;
+            }
+        }
         walk_tool.push_back(ms_since(start));
-        const long lines = std::count(r.output.begin(), r.output.end(), '\n');
-        if (r.exit_code != 0 || lines != 5L * rows) {
-            std::fprintf(stderr, "snmpwalk: exit %d, %ld lines\n%s\n", r.exit_code, lines, r.output.substr(0, 400).c_str());
-            return 1;
-        }
-        start = Clock::now();
-        r = run_command(table_argv, 120000, ns.name());
-        table_tool.push_back(ms_since(start));
-        if (r.exit_code != 0) {
-            std::fprintf(stderr, "snmptable: exit %d\n%s\n", r.exit_code, r.output.substr(0, 400).c_str());
-            return 1;
-        }
     }
     auto line = [rows](const char* what, const std::vector<double>& t) {
         const double m = median(t);
@@ -149,7 +141,6 @@ int walk(int rows) {
     std::printf("table walk, %d rows x 5 columns, snmpsim on %s:161 (median of 3)\n", rows, kPrinter);
     line("ZilGetNumberOfTonerInfo (GetNext per row)", api);
     line("snmpwalk -v1 of the 5 columns (per column)", walk_tool);
-    line("snmptable -v1 of prtMarkerSuppliesTable", table_tool);
     return 0;
 }
 
