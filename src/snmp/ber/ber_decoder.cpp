@@ -12,6 +12,7 @@
 #include "snmp/model/packet.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
+#include "snmp/model/text_scan.h"
 #include "snmp/model/value.h"
 #include "snmp/model/varbind.h"
 #include "snmp/model/varbind_list.h"
@@ -58,26 +59,24 @@ bool is_value_tag(std::uint8_t tag) {
 
 }  // namespace
 
-CLusBerDecoder::~CLusBerDecoder() { delete m_reader; }
+CLusBerDecoder::~CLusBerDecoder() = default;
 
 void CLusBerDecoder::release() { delete this; }
 
 std::int32_t CLusBerDecoder::run(ILusSnmpPacket* packet) {
     if (packet == nullptr || m_raw == nullptr) return luc::kInvalidArg;
-    delete m_reader;
-    m_reader = new (std::nothrow) CLusBerReader(m_raw);
-    if (m_reader == nullptr) return luc::kNoMemory;
+    m_reader = CLusBerReader(m_raw);
     std::int32_t status = luc::kOk;
 
     std::uint32_t length = 0;
-    if (!m_reader->read_tag(kTagSequence) || !m_reader->read_length(&length)) {
+    if (!m_reader.read_tag(kTagSequence) || !m_reader.read_length(&length)) {
         status = lus::kDecodeFormat;
     } else {
-        const std::uint64_t declared = static_cast<std::uint64_t>(m_reader->position()) + length;
-        const std::uint64_t received = m_reader->end();
+        const std::uint64_t declared = static_cast<std::uint64_t>(m_reader.position()) + length;
+        const std::uint64_t received = m_reader.end();
         if (declared < received) {
             luc_snmp_log().session()->log(LOG_INFO, "received packet is redundancy. be cut down.");
-            m_reader->set_end(static_cast<std::size_t>(declared));
+            m_reader.set_end(static_cast<std::size_t>(declared));
         } else if (declared > received) {
             log_error("decode error: lack of received packet. can't go on decoding any more.");
             status = lus::kDecodeFormat;
@@ -102,14 +101,13 @@ std::int32_t CLusBerDecoder::run(ILusSnmpPacket* packet) {
     if (status == luc::kOk) status = target->accept(this);
     if (status == luc::kOk) status = visit_pdu(pdu);
 
-    delete m_reader;
-    m_reader = nullptr;
+    m_reader = CLusBerReader();
     return status;
 }
 
 std::int32_t CLusBerDecoder::read_header(std::uint8_t tag, std::uint32_t* length) {
-    if (!m_reader->read_tag(tag) || !m_reader->read_length(length)) return lus::kDecodeFormat;
-    if (*length > m_reader->remaining()) return lus::kDecodeFormat;
+    if (!m_reader.read_tag(tag) || !m_reader.read_length(length)) return lus::kDecodeFormat;
+    if (*length > m_reader.remaining()) return lus::kDecodeFormat;
     return luc::kOk;
 }
 
@@ -117,8 +115,8 @@ std::int32_t CLusBerDecoder::read_integer_like(std::uint8_t tag, std::uint32_t* 
     std::uint32_t length = 0;
     const std::int32_t status = read_header(tag, &length);
     if (status != luc::kOk) return status;
-    const std::uint8_t* bytes = m_reader->current();
-    m_reader->skip(length);
+    const std::uint8_t* bytes = m_reader.current();
+    m_reader.skip(length);
     if (length == 0) {
         *out = 0;
         return luc::kOk;
@@ -146,14 +144,16 @@ std::int32_t CLusBerDecoder::visit_community_target(ILusCommunityTarget* target)
     std::uint32_t length = 0;
     status = read_header(kTagOctets, &length);
     if (status != luc::kOk) return status;
-    // The community text ends at its first NUL byte.
-    char* community = new (std::nothrow) char[length + 1];
+    // The community text ends at its first NUL byte. Usual communities are
+    // copied on the stack.
+    char local[64];
+    char* community = length < sizeof local ? local : new (std::nothrow) char[length + 1];
     if (community == nullptr) return luc::kNoMemory;
-    std::memcpy(community, m_reader->current(), length);
+    std::memcpy(community, m_reader.current(), length);
     community[length] = '\0';
-    m_reader->skip(length);
+    m_reader.skip(length);
     status = target->set_community(community);
-    delete[] community;
+    if (community != local) delete[] community;
     return status;
 }
 
@@ -162,7 +162,7 @@ std::int32_t CLusBerDecoder::visit_v3_target(ILusV3Target*) { return luc::kNotSu
 std::int32_t CLusBerDecoder::visit_pdu(ILusPdu* pdu) {
     if (pdu == nullptr) return luc::kInvalidArg;
     std::uint8_t tag = 0;
-    if (!m_reader->read_byte(&tag)) return lus::kDecodeFormat;
+    if (!m_reader.read_byte(&tag)) return lus::kDecodeFormat;
     const std::int32_t type = pdu_type_of(tag);
     pdu->set_type(type);
     if (type == ILusPdu::PDU_NONE) {
@@ -170,8 +170,8 @@ std::int32_t CLusBerDecoder::visit_pdu(ILusPdu* pdu) {
         return lus::kDecodeFormat;
     }
     std::uint32_t length = 0;
-    if (!m_reader->read_length(&length)) return lus::kDecodeFormat;
-    if (length != m_reader->remaining()) {
+    if (!m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (length != m_reader.remaining()) {
         log_error("decode error: pdu length is wrong.");
         return lus::kDecodeFormat;
     }
@@ -239,7 +239,7 @@ std::int32_t CLusBerDecoder::visit_v1_trap_header(ILusPdu* pdu) {
     std::uint32_t length = 0;
     status = read_header(kTagIpAddress, &length);
     if (status != luc::kOk) return status;
-    m_reader->skip(length);
+    m_reader.skip(length);
     if (length != 4) return luc::kInvalidArg;
 
     std::uint32_t generic = 0;
@@ -273,13 +273,13 @@ std::int32_t CLusBerDecoder::visit_v2_trap_header(ILusPdu*) { return luc::kNotSu
 std::int32_t CLusBerDecoder::visit_varbind_list(ILusVarBindList* list) {
     if (list == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader->read_tag(kTagSequence) || !m_reader->read_length(&length)) return lus::kDecodeFormat;
-    if (length != m_reader->remaining()) {
+    if (!m_reader.read_tag(kTagSequence) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (length != m_reader.remaining()) {
         log_error("decode error: length of var bind list is wrong.");
         return lus::kDecodeFormat;
     }
     std::size_t index = 0;
-    while (m_reader->remaining() > 0) {
+    while (m_reader.remaining() > 0) {
         ILusVarBind* varbind = list->at(index);
         if (varbind == nullptr) {
             std::int32_t status = luc::kOk;
@@ -302,8 +302,8 @@ std::int32_t CLusBerDecoder::visit_varbind_list(ILusVarBindList* list) {
 std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
     if (varbind == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader->read_tag(kTagSequence) || !m_reader->read_length(&length)) return lus::kDecodeFormat;
-    const std::size_t start = m_reader->position();
+    if (!m_reader.read_tag(kTagSequence) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    const std::size_t start = m_reader.position();
     std::int32_t status = luc::kOk;
 
     ILusOid* oid = varbind->get_oid();
@@ -316,7 +316,7 @@ std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
     if (status != luc::kOk) return status;
 
     std::uint8_t tag = 0;
-    if (!m_reader->peek_byte(&tag)) return lus::kDecodeFormat;
+    if (!m_reader.peek_byte(&tag)) return lus::kDecodeFormat;
     if (!is_value_tag(tag)) {
         log_error("decode error: unknown asn type.");
         return lus::kDecodeFormat;
@@ -329,7 +329,7 @@ std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
     }
     status = value->accept(this);
     if (status != luc::kOk) return status;
-    if (m_reader->position() - start != length) {
+    if (m_reader.position() - start != length) {
         log_error("decode error: length of var bind is wrong.");
         return lus::kDecodeFormat;
     }
@@ -338,80 +338,120 @@ std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
 
 namespace {
 
-// Collects decoded arcs as dotted text and hands it to the OID in chunks of
-// whole arcs: one set_text instead of a formatted append per arc.
-class CArcText {
-public:
-    explicit CArcText(ILusOid* oid) : m_oid(oid) {}
-
-    std::int32_t add(std::uint32_t arc) {
-        char digits[10];
-        std::size_t n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + arc % 10);
-            arc /= 10;
-        } while (arc != 0);
-        if (m_used + n + 2 > sizeof m_chunk) {
-            const std::int32_t status = flush();
-            if (status != luc::kOk) return status;
-        }
-        if (m_used != 0) m_chunk[m_used++] = '.';
-        while (n != 0) m_chunk[m_used++] = digits[--n];
-        return luc::kOk;
-    }
-
-    // The first chunk replaces the text, later ones are appended with a dot.
-    std::int32_t flush() {
-        if (m_used == 0) return luc::kOk;
-        m_chunk[m_used] = '\0';
-        const std::int32_t status = m_flushed ? m_oid->append_text(m_chunk) : m_oid->as_value()->set_text(m_chunk);
-        m_flushed = true;
-        m_used = 0;
-        return status;
-    }
-
-private:
-    ILusOid* m_oid;
-    char m_chunk[256];
-    std::size_t m_used = 0;
-    bool m_flushed = false;
+// ".N" for every arc below 128, the arcs that take one sub-identifier byte:
+// most arcs of real OIDs. Four bytes are copied, `size` of them count.
+struct SShortArc {
+    char text[4];
+    std::uint8_t size;
 };
+
+constexpr SShortArc short_arc(unsigned arc) {
+    SShortArc out{{'.', 0, 0, 0}, 2};
+    if (arc < 10) {
+        out.text[1] = static_cast<char>('0' + arc);
+    } else if (arc < 100) {
+        out.text[1] = static_cast<char>('0' + arc / 10);
+        out.text[2] = static_cast<char>('0' + arc % 10);
+        out.size = 3;
+    } else {
+        out.text[1] = static_cast<char>('0' + arc / 100);
+        out.text[2] = static_cast<char>('0' + arc / 10 % 10);
+        out.text[3] = static_cast<char>('0' + arc % 10);
+        out.size = 4;
+    }
+    return out;
+}
+
+struct SShortArcs {
+    SShortArc arcs[128];
+    constexpr SShortArcs() : arcs() {
+        for (unsigned i = 0; i < 128; ++i) arcs[i] = short_arc(i);
+    }
+};
+
+constexpr SShortArcs kShortArcs;
+
+// Hands a chunk of dotted text to the OID: the first chunk replaces the
+// text, later ones begin with a dot, which append_text puts back itself.
+std::int32_t flush_chunk(ILusOid* oid, char* chunk, std::size_t used, bool* flushed) {
+    if (used == 0) return luc::kOk;
+    const bool first = !*flushed;
+    *flushed = true;
+    if (first) return oid->as_value()->set_bytes(chunk, used);
+    chunk[used] = '\0';
+    return oid->append_text(chunk + 1);
+}
 
 }  // namespace
 
+// The arcs are written as dotted text into a chunk on the stack, which goes
+// to the OID in one set_bytes for an OID of usual length (longer ones follow
+// in further chunks) instead of a formatted append per arc.
 std::int32_t CLusBerDecoder::visit_oid(ILusOid* oid) {
     if (oid == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader->read_tag(kTagOid) || !m_reader->read_length(&length)) return lus::kDecodeFormat;
+    if (!m_reader.read_tag(kTagOid) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
     oid->as_value()->clear();
-    const std::size_t start = m_reader->position();
-    CArcText text(oid);
+    // Sub-identifiers are read straight from the data; `used` never passes
+    // the readable end.
+    const std::uint8_t* data = m_reader.current();
+    const std::size_t available = m_reader.remaining();
+    const std::size_t limit = length < available ? length : available;
+    std::size_t used = 0;
+    char chunk[256];
+    std::size_t chunk_used = 0;
+    bool flushed = false;
+    std::int32_t status = luc::kOk;
     bool first = true;
-    while (m_reader->position() - start < length) {
+    while (used < length) {
+        if (!first) {
+            // A run of one-byte sub-identifiers, as many as surely fit the
+            // chunk (four characters each, one left for the NUL of a flush).
+            std::size_t stop = used + (sizeof chunk - 1 - chunk_used) / 4;
+            if (stop > limit) stop = limit;
+            while (used < stop && data[used] < 0x80) {
+                const SShortArc& arc = kShortArcs.arcs[data[used++]];
+                std::memcpy(chunk + chunk_used, arc.text, 4);
+                chunk_used += arc.size;
+            }
+            if (used >= length) break;
+            if (used < limit && data[used] < 0x80) {  // the chunk is full
+                status = flush_chunk(oid, chunk, chunk_used, &flushed);
+                chunk_used = 0;
+                if (status != luc::kOk) break;
+                continue;
+            }
+        }
         std::uint32_t subid = 0;
         std::uint8_t byte = 0;
         do {
-            if (!m_reader->read_byte(&byte)) {
+            if (used >= available) {
+                m_reader.fail_at_end();
                 log_error("decode error. oid format is wrong.");
                 return lus::kDecodeFormat;
             }
+            byte = data[used++];
             subid = (subid << 7) | (byte & 0x7Fu);
         } while ((byte & 0x80) != 0);
-        std::int32_t status;
+        if (chunk_used + 2 * lus::kMaxDecimalU32 + 3 > sizeof chunk) {
+            status = flush_chunk(oid, chunk, chunk_used, &flushed);
+            chunk_used = 0;
+            if (status != luc::kOk) break;
+        }
         if (first) {
             // The first sub-identifier carries two arcs.
             const std::uint32_t head = subid / 40 < 2 ? subid / 40 : 2;
-            status = text.add(head);
-            if (status == luc::kOk) status = text.add(subid - 40 * head);
+            chunk_used = lus::u32_to_decimal(chunk, head);
+            subid -= 40 * head;
             first = false;
-        } else {
-            status = text.add(subid);
         }
-        if (status != luc::kOk) return status;
+        chunk[chunk_used++] = '.';
+        chunk_used += lus::u32_to_decimal(chunk + chunk_used, subid);
     }
-    const std::int32_t status = text.flush();
+    m_reader.skip(used);
+    if (status == luc::kOk) status = flush_chunk(oid, chunk, chunk_used, &flushed);
     if (status != luc::kOk) return status;
-    if (m_reader->position() - start > length) return lus::kDecodeFormat;
+    if (used > length) return lus::kDecodeFormat;
     return luc::kOk;
 }
 
@@ -420,8 +460,8 @@ std::int32_t CLusBerDecoder::visit_octet_string(ILusValue* value) {
     std::uint32_t length = 0;
     const std::int32_t status = read_header(static_cast<std::uint8_t>(value->get_syntax()), &length);
     if (status != luc::kOk) return status;
-    const std::uint8_t* bytes = m_reader->current();
-    m_reader->skip(length);
+    const std::uint8_t* bytes = m_reader.current();
+    m_reader.skip(length);
     return value->set_bytes(bytes, length);
 }
 
@@ -455,16 +495,16 @@ std::int32_t CLusBerDecoder::visit_timeticks(ILusValue* value) { return visit_ga
 std::int32_t CLusBerDecoder::visit_counter64(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader->read_tag(kTagCounter64) || !m_reader->read_length(&length)) return lus::kDecodeFormat;
-    if (length > m_reader->remaining()) {
+    if (!m_reader.read_tag(kTagCounter64) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (length > m_reader.remaining()) {
         log_error("decode error: counter64 format is wrong.");
         return lus::kDecodeFormat;
     }
     // Shifting through 64 bits keeps the last eight bytes: high half, low half.
     std::uint64_t content = 0;
-    const std::uint8_t* bytes = m_reader->current();
+    const std::uint8_t* bytes = m_reader.current();
     for (std::uint32_t i = 0; i < length; ++i) content = (content << 8) | bytes[i];
-    m_reader->skip(length);
+    m_reader.skip(length);
     const std::int32_t status = value->set_high32(static_cast<std::uint32_t>(content >> 32));
     if (status != luc::kOk) return status;
     return value->set_low32(static_cast<std::uint32_t>(content));

@@ -8,9 +8,8 @@
 #include <cstdint>
 
 #include "framework/stream_registry.h"
+#include "snmp/ber/ber_reader.h"
 #include "snmp/model/value_visitor.h"
-
-class CLusBerReader;
 
 class CLusBerDecoder final : public ILusStreamDecoder, public ILusValueVisitor {
 public:
@@ -59,7 +58,7 @@ private:
     std::int32_t read_header(std::uint8_t tag, std::uint32_t* length);
 
     ILusRawPacket* m_raw = nullptr;
-    CLusBerReader* m_reader = nullptr;
+    CLusBerReader m_reader;  // set over the raw packet at each run
     std::int32_t m_version = -1;
     std::int32_t m_kind = -1;
     bool m_header_only = false;

@@ -33,20 +33,20 @@ constexpr char kStandardTraps[] = "1.3.6.1.6.3.1.1.5";
 
 }  // namespace
 
-CLusBerEncoder::~CLusBerEncoder() { delete m_writer; }
+CLusBerEncoder::~CLusBerEncoder() = default;
 
 void CLusBerEncoder::release() { delete this; }
 
 void CLusBerEncoder::close_element(std::uint8_t tag, std::size_t content) {
-    const std::size_t length = m_writer->put_length(content);
-    m_writer->put_byte(tag);
+    const std::size_t length = m_writer.put_length(content);
+    m_writer.put_byte(tag);
     m_last_size = content + length + 1;
 }
 
-void CLusBerEncoder::write_integer(std::int32_t value) { close_element(kTagInteger, m_writer->put_int32(value)); }
+void CLusBerEncoder::write_integer(std::int32_t value) { close_element(kTagInteger, m_writer.put_int32(value)); }
 
 std::int32_t CLusBerEncoder::overflow_status() const {
-    return m_writer->overflow() ? lus::kEncodeOverflow : luc::kOk;
+    return m_writer.overflow() ? lus::kEncodeOverflow : luc::kOk;
 }
 
 std::int32_t CLusBerEncoder::run(ILusSnmpPacket* packet) {
@@ -61,9 +61,7 @@ std::int32_t CLusBerEncoder::run(ILusSnmpPacket* packet) {
     // big (which would make the session split the request in vain).
     if (!m_raw->allocate(target->get_max_message_size()) && m_raw->base() == nullptr) return luc::kNoMemory;
 
-    delete m_writer;
-    m_writer = new (std::nothrow) CLusBerWriter(m_raw);
-    if (m_writer == nullptr) return luc::kNoMemory;
+    m_writer = CLusBerWriter(m_raw);
 
     std::int32_t status = visit_pdu(pdu);
     if (status != luc::kOk) return status;
@@ -71,8 +69,8 @@ std::int32_t CLusBerEncoder::run(ILusSnmpPacket* packet) {
     status = target->accept(this);
     if (status != luc::kOk) return status;
     close_element(kTagSequence, pdu_size + m_last_size);
-    if (m_writer->overflow()) return lus::kEncodeOverflow;
-    m_raw->set_content_offset(m_writer->cursor_offset());
+    if (m_writer.overflow()) return lus::kEncodeOverflow;
+    m_raw->set_content_offset(m_writer.cursor_offset());
     return luc::kOk;
 }
 
@@ -81,7 +79,7 @@ std::int32_t CLusBerEncoder::visit_community_target(ILusCommunityTarget* target)
     // Backwards: community, then the version in front of it.
     const char* community = target->get_community();
     const std::size_t length = community != nullptr ? std::strlen(community) : 0;
-    m_writer->put_bytes(community, length);
+    m_writer.put_bytes(community, length);
     close_element(kTagOctets, length);
     const std::size_t community_size = m_last_size;
     write_integer(m_version);
@@ -192,7 +190,7 @@ std::int32_t CLusBerEncoder::visit_v1_trap_header(ILusPdu* pdu) {
         total += m_last_size;
         // agent-addr is always 0.0.0.0: the agent's address is not kept.
         static constexpr std::uint8_t kAnyAddress[4] = {0, 0, 0, 0};
-        m_writer->put_bytes(kAnyAddress, sizeof kAnyAddress);
+        m_writer.put_bytes(kAnyAddress, sizeof kAnyAddress);
         close_element(kTagIpAddress, sizeof kAnyAddress);
         total += m_last_size;
         status = visit_oid(base);
@@ -217,20 +215,67 @@ std::int32_t CLusBerEncoder::visit_oid(ILusOid* oid) {
         luc_snmp_log().session()->log(LOG_ERROR, "encode error:oid size is 1.");
         return luc::kInvalidArg;
     }
-    // Arcs n-1 down to 2, found by scanning the dotted text from its end.
     const char* text = oid->text();
-    std::size_t end = std::strlen(text);
     std::size_t content = 0;
+    // Usual OIDs: one forward pass reads every arc, then the sub-identifiers
+    // are written from the last one back. An arc of plain digits is read in
+    // the pass; any other arc goes through the decimal conversion.
+    constexpr std::size_t kStackArcs = 128;
+    if (arcs <= kStackArcs) {
+        std::uint32_t values[kStackArcs];
+        std::size_t n = 0;
+        for (const char* p = text;;) {
+            const char* arc_start = p;
+            std::uint32_t value = 0;
+            for (unsigned digit; (digit = static_cast<unsigned char>(*p) - 0x30u) < 10; ++p) value = value * 10 + digit;
+            if (*p != '.' && *p != '\0') {
+                value = lus::decimal_to_u32(arc_start);
+                while (*p != '.' && *p != '\0') ++p;
+            }
+            values[n++] = value;
+            if (*p == '\0') break;
+            if (n == kStackArcs) {
+                n = 0;  // more dots than counted arcs
+                break;
+            }
+            ++p;
+        }
+        // A text whose dots do not match the arc count (bytes after a NUL)
+        // takes the general way below.
+        if (n == arcs) {
+            for (std::size_t arc = arcs - 1; arc >= 2; --arc) content += m_writer.put_subid(values[arc]);
+            content += m_writer.put_subid(values[0] * 40 + values[1]);
+            close_element(kTagOid, content);
+            return luc::kOk;
+        }
+    }
+    // Arcs n-1 down to 2, found by scanning the dotted text from its end.
+    // An arc of plain digits is taken in the same backward pass (the sum of
+    // digit times power of ten wraps in 32 bits exactly as the forward
+    // conversion does); anything else goes through the decimal conversion.
+    std::size_t end = std::strlen(text);
     for (std::size_t arc = arcs - 1; arc >= 2; --arc) {
         std::size_t start = end;
-        while (start > 0 && text[start - 1] != '.') --start;
-        content += m_writer->put_subid(lus::decimal_to_u32(text + start));
+        std::uint32_t value = 0;
+        std::uint32_t scale = 1;
+        bool digits_only = true;
+        while (start > 0 && text[start - 1] != '.') {
+            const char c = text[--start];
+            if (c >= '0' && c <= '9') {
+                value += static_cast<std::uint32_t>(c - '0') * scale;
+                scale *= 10;
+            } else {
+                digits_only = false;
+            }
+        }
+        if (!digits_only) value = lus::decimal_to_u32(text + start);
+        content += m_writer.put_subid(value);
         end = start > 0 ? start - 1 : 0;
     }
     const std::uint32_t first = lus::decimal_to_u32(text);
     const char* dot = std::strchr(text, '.');
     const std::uint32_t second = dot != nullptr ? lus::decimal_to_u32(dot + 1) : 0;
-    content += m_writer->put_subid(first * 40 + second);
+    content += m_writer.put_subid(first * 40 + second);
     close_element(kTagOid, content);
     return luc::kOk;
 }
@@ -240,7 +285,7 @@ std::int32_t CLusBerEncoder::visit_octet_string(ILusValue* value) {
     std::size_t length = 0;
     const std::uint8_t* bytes = value->get_bytes(&length);
     if (bytes == nullptr) length = 0;
-    m_writer->put_bytes(bytes, length);
+    m_writer.put_bytes(bytes, length);
     close_element(static_cast<std::uint8_t>(value->get_syntax()), length);
     return luc::kOk;
 }
@@ -259,7 +304,7 @@ std::int32_t CLusBerEncoder::visit_null(ILusValue* value) {
 
 std::int32_t CLusBerEncoder::visit_gauge32(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
-    const std::size_t content = m_writer->put_uint32(value->get_uint32());
+    const std::size_t content = m_writer.put_uint32(value->get_uint32());
     close_element(static_cast<std::uint8_t>(value->get_syntax()), content);
     return luc::kOk;
 }
@@ -269,7 +314,7 @@ std::int32_t CLusBerEncoder::visit_timeticks(ILusValue* value) { return visit_ga
 
 std::int32_t CLusBerEncoder::visit_counter64(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
-    const std::size_t content = m_writer->put_uint64(value->get_high32(), value->get_low32());
+    const std::size_t content = m_writer.put_uint64(value->get_high32(), value->get_low32());
     close_element(kTagCounter64, content);
     return luc::kOk;
 }

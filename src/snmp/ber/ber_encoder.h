@@ -9,9 +9,8 @@
 #include <cstdint>
 
 #include "framework/stream_registry.h"
+#include "snmp/ber/ber_writer.h"
 #include "snmp/model/value_visitor.h"
-
-class CLusBerWriter;
 
 class CLusBerEncoder final : public ILusStreamEncoder, public ILusValueVisitor {
 public:
@@ -59,7 +58,7 @@ private:
     std::int32_t overflow_status() const;
 
     ILusRawPacket* m_raw = nullptr;
-    CLusBerWriter* m_writer = nullptr;
+    CLusBerWriter m_writer;  // set over the raw packet at each run
     std::int32_t m_version = -1;
     std::int32_t m_written = 0;
     std::size_t m_last_size = 0;  // tag, length and content of the last element

@@ -8,14 +8,6 @@ CLusBerWriter::CLusBerWriter(ILusRawPacket* raw) noexcept
     : m_base(raw != nullptr ? raw->base() : nullptr),
       m_cursor(raw != nullptr && raw->base() != nullptr ? raw->size() : 0) {}
 
-void CLusBerWriter::put_byte(std::uint8_t byte) noexcept {
-    if (m_cursor == 0) {
-        m_overflow = true;
-        return;
-    }
-    m_base[--m_cursor] = byte;
-}
-
 void CLusBerWriter::put_bytes(const void* bytes, std::size_t n) noexcept {
     if (n == 0) return;
     if (n > m_cursor) {
@@ -26,11 +18,7 @@ void CLusBerWriter::put_bytes(const void* bytes, std::size_t n) noexcept {
     std::memcpy(m_base + m_cursor, bytes, n);
 }
 
-std::size_t CLusBerWriter::put_length(std::size_t length) noexcept {
-    if (length < 0x80) {
-        put_byte(static_cast<std::uint8_t>(length));
-        return 1;
-    }
+std::size_t CLusBerWriter::put_long_length(std::size_t length) noexcept {
     std::size_t count = 0;
     while (length != 0) {
         put_byte(static_cast<std::uint8_t>(length & 0xFF));
@@ -39,19 +27,6 @@ std::size_t CLusBerWriter::put_length(std::size_t length) noexcept {
     }
     put_byte(static_cast<std::uint8_t>(0x80 + count));
     return count + 1;
-}
-
-std::size_t CLusBerWriter::put_subid(std::uint32_t value) noexcept {
-    // Least significant group first (it is the last on the wire), without 0x80.
-    put_byte(static_cast<std::uint8_t>(value & 0x7F));
-    std::size_t count = 1;
-    value >>= 7;
-    while (value != 0) {
-        put_byte(static_cast<std::uint8_t>((value & 0x7F) | 0x80));
-        value >>= 7;
-        ++count;
-    }
-    return count;
 }
 
 std::size_t CLusBerWriter::int32_size(std::int32_t value) noexcept {

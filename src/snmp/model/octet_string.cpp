@@ -14,8 +14,6 @@ using luc::set_status;
 
 namespace {
 
-const std::uint8_t kNoBytes[1] = {0};
-
 class CLusOctetString : public CLusValueBase {
 public:
     std::int32_t accept(ILusValueVisitor* visitor) override {
@@ -65,7 +63,7 @@ public:
         }
         *length = m_length;
         set_status(status, luc::kOk);
-        return m_data != nullptr ? m_data : kNoBytes;
+        return m_data;
     }
 
     std::int32_t set_text(const char* text) override {
@@ -158,7 +156,7 @@ public:
     }
 
 protected:
-    ~CLusOctetString() override { std::free(m_data); }
+    ~CLusOctetString() override { free_data(m_data); }
 
     // Size of the fixed-size address kinds, 0 for a growable string.
     virtual std::size_t fixed_size() const { return 0; }
@@ -170,14 +168,16 @@ protected:
         return dynamic_cast<const CLusOctetString*>(other);
     }
 
-    // Capacity grows in steps of 128: n bytes need (n / 128 + 1) * 128.
+    // Storage inside the object holds short strings and the fixed-size
+    // addresses; beyond it capacity grows in steps of 128: n bytes need
+    // (n / 128 + 1) * 128.
     bool reserve(std::size_t n) {
         if (n <= m_capacity) return true;
         const std::size_t capacity = (n / 128 + 1) * 128;
         std::uint8_t* grown = static_cast<std::uint8_t*>(std::malloc(capacity));
         if (grown == nullptr) return false;
         if (m_length != 0) std::memcpy(grown, m_data, m_length);
-        std::free(m_data);
+        free_data(m_data);
         m_data = grown;
         m_capacity = capacity;
         return true;
@@ -198,7 +198,7 @@ protected:
                 return luc::kNoMemory;
             }
             std::memcpy(m_data, bytes, length);
-            std::free(old);
+            free_data(old);
         } else if (length != 0) {
             std::memmove(m_data, bytes, length);
         }
@@ -238,9 +238,17 @@ protected:
         return luc::kOk;
     }
 
-    std::uint8_t* m_data = nullptr;
+    void free_data(std::uint8_t* data) {
+        if (data != m_inline) std::free(data);
+    }
+
+    // Sized so that the object stays a small allocation (96 bytes).
+    static constexpr std::size_t kInlineBytes = 64;
+
+    std::uint8_t* m_data = m_inline;  // m_inline or a heap block, never null
     std::size_t m_length = 0;
-    std::size_t m_capacity = 0;
+    std::size_t m_capacity = kInlineBytes;
+    std::uint8_t m_inline[kInlineBytes];
 };
 
 class CLusOpaque final : public CLusOctetString {
@@ -472,6 +480,9 @@ protected:
     std::size_t fixed_size() const override { return 12; }
     int type_arc() const override { return 5; }
 };
+
+// The objects stay within the sizes the object cache recycles.
+static_assert(sizeof(CLusIpxSockAddress) <= 128 && sizeof(CLusUdpAddress) <= 128);
 
 }  // namespace
 

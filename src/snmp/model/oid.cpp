@@ -1,9 +1,10 @@
 // OBJECT IDENTIFIER value. The OID is kept as dotted decimal text; a cached
 // arc count and a cache of the parsed arcs beside the text keep reading all
-// arcs in order and appending arcs one by one linear overall.
+// arcs in order and appending arcs one by one linear overall. Texts of usual
+// length live inside the object, so creating, decoding and releasing an OID
+// costs one allocation.
 #include "snmp/model/oid.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -39,7 +40,7 @@ std::uint32_t relation(const char* a, std::size_t a_len, const char* b, std::siz
 
 class CLusOid final : public CLusValueBase, public ILusOid {
 public:
-    CLusOid() = default;
+    CLusOid() { m_inline[0] = '\0'; }
     CLusOid(const CLusOid&) = delete;
     CLusOid& operator=(const CLusOid&) = delete;
 
@@ -73,7 +74,7 @@ public:
 
     void clear() override {
         m_len = 0;
-        if (m_text != nullptr) m_text[0] = '\0';
+        m_text[0] = '\0';
         m_count = 0;
         m_arcs_n = 0;
         m_arcs_valid = true;
@@ -131,9 +132,8 @@ public:
     }
 
     std::int32_t set_uint32(std::uint32_t value) override {
-        char arc[16];
-        const int n = std::snprintf(arc, sizeof arc, "%u", value);
-        const std::int32_t st = store_text(arc, static_cast<std::size_t>(n));
+        char arc[lus::kMaxDecimalU32];
+        const std::int32_t st = store_text(arc, lus::u32_to_decimal(arc, value));
         if (st != luc::kOk) return st;
         m_count = 1;
         m_arcs_n = 0;
@@ -285,10 +285,12 @@ public:
     }
 
     std::int32_t append_arc(std::uint32_t arc) override {
-        char digits[16];
-        const int n = std::snprintf(digits, sizeof digits, "%u", arc);
-        const std::int32_t st = append_raw(digits, static_cast<std::size_t>(n));
-        if (st != luc::kOk) return st;
+        // Formatted straight into the text.
+        const std::size_t dot = m_len != 0 ? 1 : 0;
+        if (!reserve_text(m_len + dot + lus::kMaxDecimalU32)) return luc::kNoMemory;
+        if (dot != 0) m_text[m_len] = '.';
+        m_len += dot + lus::u32_to_decimal(m_text + m_len + dot, arc);
+        m_text[m_len] = '\0';
         if (m_count >= 0) ++m_count;
         if (m_arcs_valid) m_arcs_valid = push_cached_arc(arc);
         return luc::kOk;
@@ -433,7 +435,7 @@ public:
         if (m_count >= 0) m_count -= static_cast<std::int64_t>(end - start);
         if (m_arcs_valid) {
             std::memmove(m_arcs + start, m_arcs + end, (m_arcs_n - end) * sizeof *m_arcs);
-            m_arcs_n -= end - start;
+            m_arcs_n -= static_cast<std::uint32_t>(end - start);
         }
         return luc::kOk;
     }
@@ -464,12 +466,12 @@ public:
 
     ILusValue* as_value() override { return this; }
     const ILusValue* as_value() const override { return this; }
-    const char* text() const override { return m_text != nullptr ? m_text : ""; }
+    const char* text() const override { return m_text; }
 
 private:
     ~CLusOid() override {
-        std::free(m_text);
-        std::free(m_arcs);
+        if (m_text != m_inline) std::free(m_text);
+        if (m_arcs != nullptr) std::free(m_arcs);
     }
 
     // Runs `op` on a copy of this OID, for operations whose operand is the
@@ -486,18 +488,22 @@ private:
 
     bool reserve_text(std::size_t length) {
         if (length + 1 <= m_cap) return true;
-        std::size_t capacity = m_cap < 32 ? 32 : m_cap * 2;
+        std::size_t capacity = m_cap * 2;
         if (capacity < length + 1) capacity = length + 1;
-        char* grown = static_cast<char*>(std::realloc(m_text, capacity));
+        char* grown;
+        if (m_text == m_inline) {
+            grown = static_cast<char*>(std::malloc(capacity));
+            if (grown != nullptr) std::memcpy(grown, m_inline, m_len + 1);
+        } else {
+            grown = static_cast<char*>(std::realloc(m_text, capacity));
+        }
         if (grown == nullptr) return false;
         m_text = grown;
         m_cap = capacity;
         return true;
     }
 
-    bool aliases(const char* p) const {
-        return m_text != nullptr && p >= m_text && p < m_text + m_cap;
-    }
+    bool aliases(const char* p) const { return p >= m_text && p < m_text + m_cap; }
 
     // Replaces the text; the arc count becomes unknown.
     std::int32_t store_text(const char* value, std::size_t length) {
@@ -508,7 +514,7 @@ private:
             if (length != 0) std::memcpy(m_text, value, length);
         }
         m_len = length;
-        if (m_text != nullptr) m_text[m_len] = '\0';
+        m_text[m_len] = '\0';
         m_count = -1;
         m_arcs_valid = false;
         return luc::kOk;
@@ -525,9 +531,14 @@ private:
         return luc::kOk;
     }
 
+    // False invalidates the cache. An OID that has never had its arcs read
+    // has no cache storage yet: appends then just mark it stale, and the
+    // first arc read parses the text once.
     bool push_cached_arc(std::uint32_t arc) {
+        if (m_arcs == nullptr) return false;
         if (m_arcs_n == m_arcs_cap) {
-            const std::size_t capacity = m_arcs_cap < 16 ? 16 : m_arcs_cap * 2;
+            if (m_arcs_cap > kMaxCachedArcs / 2) return false;
+            const std::uint32_t capacity = m_arcs_cap < 16 ? 16 : m_arcs_cap * 2;
             auto* grown = static_cast<std::uint32_t*>(std::realloc(m_arcs, capacity * sizeof *m_arcs));
             if (grown == nullptr) return false;
             m_arcs = grown;
@@ -540,12 +551,14 @@ private:
     // Parses every arc once; false when memory runs out (callers then scan).
     bool build_arc_cache() const {
         const std::size_t arcs = length();
-        if (arcs > m_arcs_cap) {
-            auto* grown = static_cast<std::uint32_t*>(std::malloc(arcs * sizeof *m_arcs));
+        if (arcs > kMaxCachedArcs) return false;
+        if (m_arcs == nullptr || arcs > m_arcs_cap) {
+            const std::uint32_t capacity = arcs < 16 ? 16 : static_cast<std::uint32_t>(arcs);
+            auto* grown = static_cast<std::uint32_t*>(std::malloc(capacity * sizeof *m_arcs));
             if (grown == nullptr) return false;
             std::free(m_arcs);
             m_arcs = grown;
-            m_arcs_cap = arcs;
+            m_arcs_cap = capacity;
         }
         const char* p = text();
         const char* end = p + m_len;
@@ -554,7 +567,7 @@ private:
             const void* dot = std::memchr(p, '.', static_cast<std::size_t>(end - p));
             p = dot != nullptr ? static_cast<const char*>(dot) + 1 : end;
         }
-        m_arcs_n = arcs;
+        m_arcs_n = static_cast<std::uint32_t>(arcs);
         m_arcs_valid = true;
         return true;
     }
@@ -580,17 +593,26 @@ private:
         return arc_start(arcs) - 1;
     }
 
-    char* m_text = nullptr;
+    // Longer OIDs than this just go without the arc cache.
+    static constexpr std::uint32_t kMaxCachedArcs = 0x40000000u;
+    // Sized so that the whole object stays a small allocation (120 bytes).
+    static constexpr std::size_t kInlineText = 55;
+
+    char* m_text = m_inline;  // NUL-terminated; m_inline or a heap block
     std::size_t m_len = 0;
-    std::size_t m_cap = 0;
+    std::size_t m_cap = kInlineText;
     // Cached arc count, -1 when not known.
     mutable std::int64_t m_count = 0;
     // Parsed arcs, valid only when m_arcs_valid (then m_arcs_n is the arc count).
     mutable std::uint32_t* m_arcs = nullptr;
-    mutable std::size_t m_arcs_n = 0;
-    mutable std::size_t m_arcs_cap = 0;
+    mutable std::uint32_t m_arcs_n = 0;
+    mutable std::uint32_t m_arcs_cap = 0;
     mutable bool m_arcs_valid = true;
+    char m_inline[kInlineText];
 };
+
+// The object stays within the sizes the object cache recycles.
+static_assert(sizeof(CLusOid) <= 128);
 
 }  // namespace
 

@@ -68,6 +68,15 @@ public:
 
     // ILusCommunityTarget
     std::int32_t set_community(const char* community) override {
+        // A community no longer than the present one is copied in place: a
+        // decoder sets the same community on every reply.
+        if (community != nullptr && m_community != nullptr) {
+            const std::size_t length = std::strlen(community);
+            if (length <= std::strlen(m_community)) {
+                std::memmove(m_community, community, length + 1);
+                return luc::kOk;
+            }
+        }
         char* copy = nullptr;
         if (community != nullptr) {
             const std::size_t length = std::strlen(community);

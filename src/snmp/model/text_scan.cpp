@@ -35,6 +35,40 @@ std::uint32_t decimal_to_u32(const char* text) {
     return negative ? 0u - value : value;
 }
 
+std::size_t u32_to_decimal(char* out, std::uint32_t value) {
+    // Two digits per step from a table: arcs are formatted by the thousand
+    // when OIDs are built and decoded.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    if (value < 10) {
+        out[0] = static_cast<char>('0' + value);
+        return 1;
+    }
+    if (value < 100) {
+        out[0] = kPairs[2 * value];
+        out[1] = kPairs[2 * value + 1];
+        return 2;
+    }
+    std::size_t n = 3;
+    for (std::uint32_t rest = value / 1000; rest != 0; rest /= 10) ++n;
+    char* p = out + n;
+    while (value >= 100) {
+        const std::uint32_t pair = value % 100;
+        value /= 100;
+        *--p = kPairs[2 * pair + 1];
+        *--p = kPairs[2 * pair];
+    }
+    if (value >= 10) {
+        *--p = kPairs[2 * value + 1];
+        *--p = kPairs[2 * value];
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
+    return n;
+}
+
 bool scan_decimal(const char*& p, std::int64_t& value) {
     const char* q = p;
     while (is_space(*q)) ++q;

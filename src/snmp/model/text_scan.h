@@ -2,6 +2,7 @@
 // and small scanf-like field readers for the address text forms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lus {
@@ -10,6 +11,11 @@ namespace lus {
 // non-digit, accumulating in 32 bits without overflow checks (wrapping).
 // Text without digits gives 0.
 std::uint32_t decimal_to_u32(const char* text);
+
+// Writes `value` in unsigned decimal (no NUL) and returns the character
+// count, at most kMaxDecimalU32.
+inline constexpr std::size_t kMaxDecimalU32 = 10;
+std::size_t u32_to_decimal(char* out, std::uint32_t value);
 
 // "%d": white space, optional sign, at least one digit. The value saturates
 // far outside the 32-bit range so range checks stay meaningful.

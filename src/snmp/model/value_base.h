@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "snmp/model/object_cache.h"
 #include "snmp/model/value.h"
 
 namespace lus {
@@ -20,7 +21,7 @@ inline constexpr std::uint32_t kAllOnes32 = 0xFFFFFFFFu;
 
 }  // namespace lus
 
-class CLusValueBase : public ILusValue {
+class CLusValueBase : public ILusValue, public CLusRecycled {
 public:
     std::int32_t accept(ILusValueVisitor* visitor) override;
     void release() override;

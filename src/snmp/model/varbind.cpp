@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/status.h"
+#include "snmp/model/object_cache.h"
 
 
 namespace {
@@ -12,7 +13,7 @@ bool same_value(const ILusValue* a, const ILusValue* b) {
     return a->equals(b);
 }
 
-class CLusVarBind final : public ILusVarBind {
+class CLusVarBind final : public ILusVarBind, public CLusRecycled {
 public:
     void release() override { delete this; }
 

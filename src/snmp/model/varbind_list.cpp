@@ -33,7 +33,9 @@ public:
 
     std::int32_t push_back(ILusVarBind* varbind) override {
         if (varbind == nullptr) return luc::kInvalidArg;
-        return insert(m_count, varbind);
+        if (m_count == m_capacity && !reserve(m_count + 1)) return luc::kNoMemory;
+        m_items[m_count++] = varbind;
+        return luc::kOk;
     }
 
     std::int32_t add_front(ILusOid* oid, ILusValue* value) override { return add_at(oid, value, true); }
@@ -124,7 +126,7 @@ public:
 
     bool reserve(std::size_t needed) {
         if (needed <= m_capacity) return true;
-        std::size_t capacity = m_capacity < 8 ? 8 : m_capacity * 2;
+        std::size_t capacity = m_capacity < 16 ? 16 : m_capacity * 2;
         if (capacity < needed) capacity = needed;
         auto* grown = static_cast<ILusVarBind**>(std::realloc(m_items, capacity * sizeof *m_items));
         if (grown == nullptr) return false;
