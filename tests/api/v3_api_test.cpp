@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/agent_common.h"
-#include "support/netns.h"
+#include "support/printer_api_test.h"
 #include "support/snmpsim_agent.h"
 #include "support/snmpv3_users.h"
 #include "zil.h"
@@ -41,41 +41,13 @@ ZilUsmParameters usm_of(const zil_test::V3User& user, const char* context) {
     return usm;
 }
 
-class V3ApiTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        netns_ = new zil_test::Netns("v3api");
-        if (!netns_->ok()) return;
-        auto options = zil_test::SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161);
+class V3ApiTest : public zil_test::PrinterApiTest<V3ApiTest> {
+public:
+    static const char* namespace_suffix() { return "v3api"; }
+    static void adjust_printer(zil_test::SnmpsimAgent::Options& options) {
         options.extra_args = zil_test::snmpsim_v3_args(sim_user());
-        agent_ = new zil_test::SnmpsimAgent(options);
     }
-    static void TearDownTestSuite() {
-        delete agent_;
-        delete netns_;
-        agent_ = nullptr;
-        netns_ = nullptr;
-    }
-    void SetUp() override {
-        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
-        ASSERT_TRUE(agent_->ok()) << agent_->error();
-        inside_ = std::make_unique<zil_test::NetnsScope>(netns_->name());
-        ASSERT_TRUE(inside_->ok()) << inside_->error();
-        ASSERT_EQ(ZilInit(&handle_), 0);
-    }
-    void TearDown() override {
-        ZilUnInit(handle_);
-        inside_.reset();
-    }
-
-    static zil_test::Netns* netns_;
-    static zil_test::SnmpsimAgent* agent_;
-    std::unique_ptr<zil_test::NetnsScope> inside_;
-    CZilHandle* handle_ = nullptr;
 };
-
-zil_test::Netns* V3ApiTest::netns_ = nullptr;
-zil_test::SnmpsimAgent* V3ApiTest::agent_ = nullptr;
 
 TEST_F(V3ApiTest, OpenAndReadTheSimulatedPrinter) {
     const ZilUsmParameters usm = usm_of(sim_user(), "public");

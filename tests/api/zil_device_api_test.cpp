@@ -8,55 +8,24 @@
 #include <memory>
 #include <string>
 
-#include "support/netns.h"
-#include "support/snmpsim_agent.h"
+#include "support/printer_api_test.h"
 #include "zil.h"
 
 namespace {
-
-using zil_test::Netns;
-using zil_test::NetnsScope;
-using zil_test::SnmpsimAgent;
 
 constexpr char kPrinter[] = "127.0.0.2";
 constexpr int32_t kTimeoutMs = 1000;
 constexpr int32_t kRetries = 1;
 
-class DeviceApiTest : public ::testing::Test {
+class DeviceApiTest : public zil_test::PrinterApiTest<DeviceApiTest> {
+public:
+    static const char* namespace_suffix() { return "api"; }
+
 protected:
-    static void SetUpTestSuite() {
-        netns_ = new Netns("api");
-        if (netns_->ok()) agent_ = new SnmpsimAgent(SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161));
-    }
-    static void TearDownTestSuite() {
-        delete agent_;
-        delete netns_;
-        agent_ = nullptr;
-        netns_ = nullptr;
-    }
-    void SetUp() override {
-        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
-        if (!agent_->ok()) GTEST_SKIP() << agent_->error();
-        inside_ = std::make_unique<NetnsScope>(netns_->name());
-        ASSERT_TRUE(inside_->ok()) << inside_->error();
-        ASSERT_EQ(ZilInit(&handle_), 0);
-    }
-    void TearDown() override {
-        ZilUnInit(handle_);
-        inside_.reset();
-    }
     int32_t open(const char* address = kPrinter, int32_t protocol = ZIL_PROTOCOL_UDP) {
         return ZilInitDevice(handle_, address, protocol, kTimeoutMs, kRetries);
     }
-
-    static Netns* netns_;
-    static SnmpsimAgent* agent_;
-    std::unique_ptr<NetnsScope> inside_;
-    CZilHandle* handle_ = nullptr;
 };
-
-Netns* DeviceApiTest::netns_ = nullptr;
-SnmpsimAgent* DeviceApiTest::agent_ = nullptr;
 
 TEST_F(DeviceApiTest, RecordsOfTheOpenedPrinter) {
     ASSERT_EQ(open(), 0);

@@ -10,57 +10,32 @@
 #include "api/zil_device_open.h"
 #include "api/zil_handle.h"
 #include "device/zil_device_status.h"
-#include "support/netns.h"
-#include "support/snmpsim_agent.h"
+#include "support/printer_namespace.h"
 #include "zil_options.h"
 
 namespace {
-
-using zil_test::Netns;
-using zil_test::NetnsScope;
-using zil_test::SnmpsimAgent;
 
 constexpr char kPrinter[] = "127.0.0.2";
 constexpr std::int32_t kUdp = 1;
 constexpr std::int32_t kTimeoutMs = 1000;
 constexpr std::int32_t kRetries = 1;
 
-class DeviceOpenTest : public ::testing::Test {
+class DeviceOpenTest : public zil_test::PrinterNamespaceTest<DeviceOpenTest> {
+public:
+    static const char* namespace_suffix() { return "open"; }
+
 protected:
-    static void SetUpTestSuite() {
-        netns_ = new Netns("open");
-        if (netns_->ok()) agent_ = new SnmpsimAgent(SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161));
-    }
-    static void TearDownTestSuite() {
-        delete agent_;
-        delete netns_;
-        agent_ = nullptr;
-        netns_ = nullptr;
-    }
-    void SetUp() override {
-        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
-        if (!agent_->ok()) GTEST_SKIP() << agent_->error();
-        inside_ = std::make_unique<NetnsScope>(netns_->name());
-        ASSERT_TRUE(inside_->ok()) << inside_->error();
+    void SetUpInside() override {
         handle_ = zil_create_handle();
         ASSERT_NE(handle_, nullptr);
     }
-    void TearDown() override {
-        delete handle_;
-        inside_.reset();
-    }
+    void TearDownInside() override { delete handle_; }
     std::int32_t open(const char* address = kPrinter, std::int32_t transport = kUdp) {
         return zil_open_device(handle_, address, transport, 0, nullptr, kTimeoutMs, kRetries);
     }
 
-    static Netns* netns_;
-    static SnmpsimAgent* agent_;
-    std::unique_ptr<NetnsScope> inside_;
     CZilHandle* handle_ = nullptr;
 };
-
-Netns* DeviceOpenTest::netns_ = nullptr;
-SnmpsimAgent* DeviceOpenTest::agent_ = nullptr;
 
 TEST_F(DeviceOpenTest, SupportedPrinterGetsBothObjects) {
     ASSERT_EQ(open(), 0);

@@ -49,15 +49,11 @@ std::string v6(int member) { return TestNetwork::ipv6_link_local(member) + "%" +
 class DiscoveryApiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        setup_ = {};
         net_ = new TestNetwork(5);
-        if (!net_->ok()) {
-            skip_ = net_->error();
-            return;
-        }
+        if (!setup_.require(*net_, "test network")) return;
         auto snmpd = [](int member, const char* sys_object_id, std::vector<std::string> extra) {
-            auto o = SnmpdAgent::Options::in_namespace(net_->name(member), "0.0.0.0", 161);
-            o.ipv6 = true;
-            o.ipv6_address = "::";
+            auto o = SnmpdAgent::Options::everywhere_in(net_->name(member));
             o.sys_object_id = sys_object_id;
             o.extra_config = std::move(extra);
             return new SnmpdAgent(o);
@@ -66,10 +62,7 @@ protected:
         snmpd_.emplace_back(snmpd(2, kOtherModelOid, {}));
         snmpd_.emplace_back(snmpd(3, kPrinterSubOid, {}));
         for (auto& a : snmpd_) {
-            if (!a->ok()) {
-                skip_ = a->error();
-                return;
-            }
+            if (!setup_.require(*a, "snmpd")) return;
         }
         ScriptedAgent::Options late;
         late.address = "0.0.0.0";
@@ -77,7 +70,7 @@ protected:
         late.netns = net_->name(4);
         late.delay_ms = 300;
         late_ = new ScriptedAgent(late);
-        if (!late_->ok()) skip_ = late_->error();
+        setup_.require(*late_, "scripted agent");
     }
     static void TearDownTestSuite() {
         delete late_;
@@ -88,7 +81,7 @@ protected:
         net_ = nullptr;
     }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        ZIL_REQUIRE_NETNS(setup_);
         inside_ = std::make_unique<NetnsScope>(net_->name(0));
         ASSERT_TRUE(inside_->ok()) << inside_->error();
         ASSERT_EQ(ZilInit(&handle_), 0);
@@ -125,7 +118,7 @@ protected:
     static TestNetwork* net_;
     static std::vector<std::unique_ptr<SnmpdAgent>> snmpd_;
     static ScriptedAgent* late_;
-    static std::string skip_;
+    static zil_test::SuiteSetup setup_;
     std::unique_ptr<NetnsScope> inside_;
     CZilHandle* handle_ = nullptr;
 };
@@ -133,7 +126,7 @@ protected:
 TestNetwork* DiscoveryApiTest::net_ = nullptr;
 std::vector<std::unique_ptr<SnmpdAgent>> DiscoveryApiTest::snmpd_;
 ScriptedAgent* DiscoveryApiTest::late_ = nullptr;
-std::string DiscoveryApiTest::skip_;
+zil_test::SuiteSetup DiscoveryApiTest::setup_;
 
 const Device kFamily1{v4(1), kModel, kPrinterFamilyOid};
 const Device kSub3{v4(3), kModel, kPrinterSubOid};

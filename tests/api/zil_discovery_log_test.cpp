@@ -4,41 +4,13 @@
 // (no datagram leaves the host).
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "framework/log.h"
-#include "framework/status.h"
+#include "support/log_capture.h"
 #include "zil.h"
 
 namespace {
-
-class ZilLogCapture final : public ILucLogOutput {
-public:
-    std::int32_t query_interface(LucIid, void** out) override {
-        if (out != nullptr) *out = nullptr;
-        return luc::kNoInterface;
-    }
-    std::int32_t query_interface_outer(LucIid iid, void** out) override { return query_interface(iid, out); }
-    std::int32_t unsupported_entry() override { return luc::kNotSupported; }
-    void release() override {}
-    const char* get_type() override { return "test-capture"; }
-    const char* get_name() override { return "api-test-zil-capture"; }
-    std::int32_t write(const char* line) override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (line != nullptr) m_lines.emplace_back(line);
-        return 0;
-    }
-    std::vector<std::string> lines() {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_lines;
-};
 
 TEST(ZilDiscoveryLog, FailedBroadcastIsLoggedByStepName) {
     if (ZilTransportAvailable(ZIL_PROTOCOL_IPX) != 0) GTEST_SKIP() << "IPX is served here; the broadcast would not fail";
@@ -47,10 +19,8 @@ TEST(ZilDiscoveryLog, FailedBroadcastIsLoggedByStepName) {
     ASSERT_NE(manager, nullptr);
     ILucLogSession* session = manager->get_session("Zil", &status);
     ASSERT_NE(session, nullptr);
-    static ZilLogCapture capture;  // the session keeps it for the process
-    ASSERT_EQ(session->add_output(&capture), 0);
-    const std::int32_t saved = session->get_level();
-    session->set_level(LOG_ERROR);
+    zil_test::LogCapture capture(session, LOG_ERROR);
+    ASSERT_TRUE(capture.active());
 
     CZilHandle* handle = nullptr;
     ASSERT_EQ(ZilInit(&handle), 0);
@@ -61,7 +31,6 @@ TEST(ZilDiscoveryLog, FailedBroadcastIsLoggedByStepName) {
     char a[64], m[64], e[64], o[64];
     EXPECT_EQ(ZilGetDeviceNext(handle, a, m, e, o), 0);
     ZilUnInit(handle);
-    session->set_level(saved);
 
     int steps = 0;
     for (const std::string& line : capture.lines()) {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "support/child_process.h"
-#include "support/netns.h"
+#include "support/printer_api_test.h"
 #include "support/scripted_agent.h"
 #include "support/snmpsim_agent.h"
 #include "support/temp_dir.h"
@@ -23,8 +23,6 @@
 
 namespace {
 
-using zil_test::Netns;
-using zil_test::NetnsScope;
 using zil_test::ScriptedAgent;
 using zil_test::SnmpsimAgent;
 
@@ -34,34 +32,15 @@ constexpr int32_t kTimeoutMs = 1000;
 constexpr int32_t kRetries = 1;
 constexpr char kCancelColumn[] = "1.3.6.1.4.1.253.8.76.3.2.1.1";
 
-class JobsApiTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        netns_ = new Netns("jobs");
-        if (!netns_->ok()) return;
-        auto o = SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161);
+class JobsApiTest : public zil_test::PrinterApiTest<JobsApiTest> {
+public:
+    static const char* namespace_suffix() { return "jobs"; }
+    static void adjust_printer(SnmpsimAgent::Options& o) {
         o.data = SnmpsimAgent::default_data();
         o.data.emplace_back("printer-charsets", zil_test::fixture_path("printer-charsets.snmprec"));
-        agent_ = new SnmpsimAgent(o);
-    }
-    static void TearDownTestSuite() {
-        delete agent_;
-        delete netns_;
-        agent_ = nullptr;
-        netns_ = nullptr;
-    }
-    void SetUp() override {
-        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
-        if (!agent_->ok()) GTEST_SKIP() << agent_->error();
-        inside_ = std::make_unique<NetnsScope>(netns_->name());
-        ASSERT_TRUE(inside_->ok()) << inside_->error();
-        ASSERT_EQ(ZilInit(&handle_), 0);
-    }
-    void TearDown() override {
-        ZilUnInit(handle_);
-        inside_.reset();
     }
 
+protected:
     int32_t open(const char* read_community, const char* address = kPrinter) {
         EXPECT_EQ(ZilCommandString(handle_, "CmdSetCommunityGetOption", read_community), 0);
         return ZilInitDevice(handle_, address, ZIL_PROTOCOL_UDP, kTimeoutMs, kRetries);
@@ -69,18 +48,10 @@ protected:
     // The simulated printer's value at `oid` as seen through `community`.
     static std::string agent_value(const std::string& community, const std::string& oid) {
         zil_test::CommandResult r = zil_test::snmp_tool("snmpget", std::string("udp:") + kPrinter + ":161", community,
-                                                        {oid}, "1", netns_->name());
+                                                        {oid}, "1", netns_name());
         return r.output;
     }
-
-    static Netns* netns_;
-    static SnmpsimAgent* agent_;
-    std::unique_ptr<NetnsScope> inside_;
-    CZilHandle* handle_ = nullptr;
 };
-
-Netns* JobsApiTest::netns_ = nullptr;
-SnmpsimAgent* JobsApiTest::agent_ = nullptr;
 
 TEST_F(JobsApiTest, JobFilters) {
     ASSERT_EQ(open("public"), 0);
@@ -235,7 +206,7 @@ TEST_F(JobsApiTest, CancelSetOnTheWireAndRefusals) {
         o.error_status = c.error_status;
         o.address = kScripted;
         o.port = 161;
-        o.netns = netns_->name();
+        o.netns = netns_name();
         ScriptedAgent agent(o);
         ASSERT_TRUE(agent.ok()) << agent.error();
         if (c.write_community != nullptr) {

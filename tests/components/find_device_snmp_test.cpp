@@ -54,7 +54,7 @@ ILucFindDeviceSnmp* ready(const char* address, std::uint16_t port, int timeout_m
 
 TEST(FindDeviceSnmp, OneAgentAnswersWithItsSysObjectId) {
     SnmpdAgent agent;
-    if (!agent.ok()) GTEST_SKIP() << agent.error();
+    ASSERT_TRUE(agent.ok()) << agent.error();
     ILucFindDeviceSnmp* find = ready("127.0.0.1", agent.port(), 300);
     ILusSnmpPacketList* list = nullptr;
     ASSERT_EQ(find->send_broad_cast(&list), 0);
@@ -79,11 +79,11 @@ TEST(FindDeviceSnmp, NobodyAnswersGivesAnEmptyList) {
 
 TEST(FindDeviceSnmp, BroadcastCollectsEveryAgentOnce) {
     TestNetwork net(3);
-    if (!net.ok()) GTEST_SKIP() << net.error();
+    ZIL_REQUIRE_NETNS(net);
     SnmpdAgent a1(SnmpdAgent::Options::in_namespace(net.name(1), "0.0.0.0", 161));
     SnmpdAgent a2(SnmpdAgent::Options::in_namespace(net.name(2), "0.0.0.0", 161));
-    if (!a1.ok()) GTEST_SKIP() << a1.error();
-    if (!a2.ok()) GTEST_SKIP() << a2.error();
+    ASSERT_TRUE(a1.ok()) << a1.error();
+    ASSERT_TRUE(a2.ok()) << a2.error();
     NetnsScope inside(net.name(0));
     ASSERT_TRUE(inside.ok()) << inside.error();
 

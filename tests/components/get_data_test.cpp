@@ -33,7 +33,7 @@ protected:
         agent_ = nullptr;
     }
     void SetUp() override {
-        if (!agent_->ok()) GTEST_SKIP() << "no agent: " << agent_->error();
+        ASSERT_TRUE(agent_->ok()) << "no agent: " << agent_->error();
     }
 
     // A component ready for OIDs, or null (the test has failed then).

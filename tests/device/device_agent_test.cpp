@@ -11,44 +11,27 @@
 
 #include "device/zil_device_status.h"
 #include "device/usm_plugin.h"
-#include "support/netns.h"
-#include "support/snmpsim_agent.h"
+#include "support/printer_namespace.h"
 #include "zil_options.h"
 
 namespace {
-
-using zil_test::Netns;
-using zil_test::NetnsScope;
-using zil_test::SnmpsimAgent;
 
 constexpr char kPrinter[] = "127.0.0.2";
 constexpr std::uint32_t kTimeoutMs = 1000;
 constexpr std::uint32_t kRetries = 1;
 
-class DeviceAgentTest : public ::testing::Test {
+class DeviceAgentTest : public zil_test::PrinterNamespaceTest<DeviceAgentTest> {
+public:
+    static const char* namespace_suffix() { return "device"; }
+
 protected:
-    static void SetUpTestSuite() {
-        netns_ = new Netns("device");
-        if (netns_->ok()) agent_ = new SnmpsimAgent(SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161));
-    }
-    static void TearDownTestSuite() {
-        delete agent_;
-        delete netns_;
-        agent_ = nullptr;
-        netns_ = nullptr;
-    }
-    void SetUp() override {
-        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
-        if (!agent_->ok()) GTEST_SKIP() << agent_->error();
-        inside_ = std::make_unique<NetnsScope>(netns_->name());
-        ASSERT_TRUE(inside_->ok()) << inside_->error();
+    void SetUpInside() override {
         usm_ = zil_create_plugin_usm();
         ASSERT_NE(usm_, nullptr);
         usm_->set(0, nullptr);
     }
-    void TearDown() override {
+    void TearDownInside() override {
         if (usm_ != nullptr) usm_->release();
-        inside_.reset();
     }
 
     // A status object opened on the printer with a read community (or none).
@@ -59,14 +42,8 @@ protected:
         return s;
     }
 
-    static Netns* netns_;
-    static SnmpsimAgent* agent_;
-    std::unique_ptr<NetnsScope> inside_;
     IZilPluginUSM* usm_ = nullptr;
 };
-
-Netns* DeviceAgentTest::netns_ = nullptr;
-SnmpsimAgent* DeviceAgentTest::agent_ = nullptr;
 
 TEST_F(DeviceAgentTest, InitAcceptsOnlyTheSupportedFamily) {
     struct {

@@ -16,7 +16,9 @@ using P = ILucNetworkAddress::EProtocol;
 class AddressServiceTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        if (GetParam() && !NLucSocketAPI::has_ipv6_api()) GTEST_SKIP() << "no name functions on this platform";
+        if (GetParam()) {
+            ASSERT_TRUE(NLucSocketAPI::has_ipv6_api()) << "no name functions: the socket library did not load";
+        }
         m_service.reset(GetParam() ? luc_create_ipv6_address_service() : luc_create_ipv4_address_service());
         ASSERT_NE(m_service, nullptr);
     }

@@ -1,7 +1,9 @@
 // Runs the current test again in a child process inside a network namespace
 // of its own (unshare -n), so it may change interfaces and routes freely; the
 // namespace ends with the child. In the parent the macro waits (bounded) for
-// the child, checks that its one test passed, and returns.
+// the child, checks that its one test passed, and returns. The test skips only
+// when this machine cannot make a namespace; anything else that keeps the
+// child from passing (a skip included) fails it.
 #pragma once
 
 #include <cstdio>
@@ -34,11 +36,11 @@ inline Outcome rerun() {
         // Only a child that really runs in a namespace of its own may change interfaces.
         std::string here = namespace_id();
         if (!here.empty() && here != parent) return {Outcome::kChild, {}};
-        return {Outcome::kSkipped, "ZIL_NETNS_CHILD is set, but this is not a fresh namespace"};
+        return {Outcome::kFailed, "ZIL_NETNS_CHILD is set, but this is not a fresh namespace"};
     }
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0) return {Outcome::kSkipped, "cannot find the test binary"};
+    if (n <= 0) return {Outcome::kFailed, "cannot find the test binary"};
     self[n] = '\0';
     if (std::system("timeout 10 unshare -n true >/dev/null 2>&1") != 0) {
         return {Outcome::kSkipped, "network namespaces cannot be made here (unshare -n failed)"};
@@ -47,12 +49,11 @@ inline Outcome rerun() {
     std::string command = std::string("ZIL_NETNS_CHILD='") + namespace_id() + "' timeout 60 unshare -n '" + self +
                           "' --gtest_filter='" + info->test_suite_name() + "." + info->name() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {Outcome::kSkipped, "popen failed"};
+    if (pipe == nullptr) return {Outcome::kFailed, "popen failed"};
     std::string output;
     char chunk[512];
     while (std::fgets(chunk, sizeof(chunk), pipe) != nullptr) output += chunk;
     int status = pclose(pipe);
-    if (output.find("[  SKIPPED ]") != std::string::npos) return {Outcome::kSkipped, output};
     bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos;
     return {passed ? Outcome::kPassed : Outcome::kFailed, output};
 }

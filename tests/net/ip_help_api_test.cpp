@@ -85,10 +85,8 @@ TEST_F(IpHelpApiTest, MissingPlatformFunctionLeavesNullPointers) {
     EXPECT_EQ(NLucIpHelpAPI::GetAdaptersInfo, nullptr);
     EXPECT_EQ(NLucIpHelpAPI::GetAdaptersAddresses, nullptr);
     EXPECT_EQ(NLucIpHelpAPI::GetBestInterfaceEx, nullptr);
-    if (log.active()) {
-        for (const char* name : {"GetBestInterfaceEx", "GetAdaptersInfo", "GetAdaptersAddresses"}) {
-            EXPECT_EQ(log.count(std::string("[NLucIpHelpAPI::set_api] fail GetProcAddress \"") + name + "\""), 1);
-        }
+    for (const char* name : {"GetBestInterfaceEx", "GetAdaptersInfo", "GetAdaptersAddresses"}) {
+        EXPECT_EQ(log.count(std::string("[NLucIpHelpAPI::set_api] fail GetProcAddress \"") + name + "\""), 1);
     }
 }
 

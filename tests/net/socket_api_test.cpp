@@ -60,9 +60,7 @@ TEST_F(SocketApiTest, MissingRequiredEntryPointFailsAndIsRetried) {
     EXPECT_FALSE(T::loaded());
     EXPECT_FALSE(NLucSocketAPI::has_ipv6_api());
     EXPECT_EQ(NLucSocketAPI::startup_1_1(), -1);
-    if (log.active()) {
-        EXPECT_EQ(log.count("[NLucSocketAPI::set_api] fail GetProcAddress \"ntohl\": GetLastError()=127"), 3);
-    }
+    EXPECT_EQ(log.count("[NLucSocketAPI::set_api] fail GetProcAddress \"ntohl\": GetLastError()=127"), 3);
     g_missing = nullptr;
     EXPECT_EQ(NLucSocketAPI::load(), 0);
     EXPECT_TRUE(T::loaded());
@@ -77,7 +75,7 @@ TEST_F(SocketApiTest, MissingNameFunctionsTurnIpv6Off) {
         g_missing = name;
         EXPECT_EQ(NLucSocketAPI::load(), 0);
         EXPECT_FALSE(NLucSocketAPI::has_ipv6_api());
-        if (log.active()) EXPECT_EQ(log.count("fail GetProcAddress"), 0);
+        EXPECT_EQ(log.count("fail GetProcAddress"), 0);
     }
     // Any other lookup error is a failure.
     T::reset();
@@ -86,7 +84,7 @@ TEST_F(SocketApiTest, MissingNameFunctionsTurnIpv6Off) {
     g_missing_error = 5;
     EXPECT_EQ(NLucSocketAPI::load(), -1);
     EXPECT_FALSE(T::loaded());
-    if (log.active()) EXPECT_EQ(log.count("fail GetProcAddress \"getnameinfo\": GetLastError()=5"), 1);
+    EXPECT_EQ(log.count("fail GetProcAddress \"getnameinfo\": GetLastError()=5"), 1);
 }
 
 TEST_F(SocketApiTest, NoLibraryAnswersMinusTen) {
@@ -124,10 +122,8 @@ TEST_F(SocketApiTest, RejectedVersionFailsWithOneLine) {
     EXPECT_TRUE(T::loaded());  // the module stays loaded
     NLucSocketAPI::cleanup();   // still safe
     EXPECT_EQ(NLucPlatform::startup_count(), before);
-    if (log.active()) {
-        EXPECT_EQ(log.count("fail WSAStartup(2.2). WSAGetLastError()=10092"), 1);
-        EXPECT_EQ(log.count("fail WSAStartup(1.1). WSAGetLastError()=10092"), 1);
-    }
+    EXPECT_EQ(log.count("fail WSAStartup(2.2). WSAGetLastError()=10092"), 1);
+    EXPECT_EQ(log.count("fail WSAStartup(1.1). WSAGetLastError()=10092"), 1);
 }
 
 TEST_F(SocketApiTest, ConcurrentFirstUseLoadsOnce) {

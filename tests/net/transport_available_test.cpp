@@ -90,6 +90,19 @@ struct Case {
     bool available;
 };
 
+// Each case's adapter list served by the fakes, then the answer for `protocol`.
+template <std::size_t N>
+void check_cases(std::int32_t protocol, const Case (&cases)[N]) {
+    for (const auto& c : cases) {
+        g_adapters = c.adapters;
+        g_first_answer = c.first_answer;
+        g_zero_size = c.zero_size;
+        bool available = !c.available;
+        EXPECT_EQ(luc_transport_available(protocol, &available), c.status) << c.what;
+        EXPECT_EQ(available, c.available) << c.what;
+    }
+}
+
 TEST_F(TransportAvailableTest, Ipv4FromTheAdapterList) {
     // Answers that the list cannot give go to the socket fallback, which
     // succeeds on any machine that runs these tests (127.0.0.1 exists).
@@ -102,14 +115,7 @@ TEST_F(TransportAvailableTest, Ipv4FromTheAdapterList) {
         {"other answer: fallback", {}, luc::kAdapterInvalidParameter, false, 0, true},
         {"size zero", {{kEth, "10.0.0.1", false, {}}}, luc::kAdapterBufferOverflow, true, -3, false},
     };
-    for (const auto& c : cases) {
-        g_adapters = c.adapters;
-        g_first_answer = c.first_answer;
-        g_zero_size = c.zero_size;
-        bool available = !c.available;
-        EXPECT_EQ(luc_transport_available(ILucNetworkAddress::PROTOCOL_UDP, &available), c.status) << c.what;
-        EXPECT_EQ(available, c.available) << c.what;
-    }
+    check_cases(ILucNetworkAddress::PROTOCOL_UDP, cases);
     NLucIpHelpAPI::GetAdaptersInfo = nullptr;
     bool available = false;
     EXPECT_EQ(luc_transport_available(ILucNetworkAddress::PROTOCOL_UDP, &available), 0);
@@ -134,14 +140,7 @@ TEST_F(TransportAvailableTest, Ipv6FromTheAdapterListOnly) {
         {"no data: no fallback", {eth}, luc::kAdapterNoData, false, 0, false},
         {"size zero", {eth}, luc::kAdapterBufferOverflow, true, -3, false},
     };
-    for (const auto& c : cases) {
-        g_adapters = c.adapters;
-        g_first_answer = c.first_answer;
-        g_zero_size = c.zero_size;
-        bool available = !c.available;
-        EXPECT_EQ(luc_transport_available(ILucNetworkAddress::PROTOCOL_UDP6, &available), c.status) << c.what;
-        EXPECT_EQ(available, c.available) << c.what;
-    }
+    check_cases(ILucNetworkAddress::PROTOCOL_UDP6, cases);
     g_adapters = {eth};
     g_first_answer = luc::kAdapterBufferOverflow;
     NLucIpHelpAPI::GetAdaptersAddresses = nullptr;

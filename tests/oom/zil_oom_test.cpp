@@ -24,15 +24,10 @@
 #include <vector>
 
 #include "framework/alloc_hook/alloc_hook.h"
-#include "support/netns.h"
-#include "support/snmpsim_agent.h"
+#include "support/printer_api_test.h"
 #include "zil.h"
 
 namespace {
-
-using zil_test::Netns;
-using zil_test::NetnsScope;
-using zil_test::SnmpsimAgent;
 
 constexpr char kPrinter[] = "127.0.0.2";
 constexpr int32_t kTimeoutMs = 1000;
@@ -132,29 +127,14 @@ struct SweepStats {
     std::map<int32_t, int> codes;  // status → how many failing runs gave it
 };
 
-class OomSweepTest : public ::testing::Test {
+class OomSweepTest : public zil_test::PrinterApiTest<OomSweepTest> {
+public:
+    static const char* namespace_suffix() { return "oom"; }
+
 protected:
-    static void SetUpTestSuite() {
-        netns_ = new Netns("oom");
-        if (netns_->ok()) agent_ = new SnmpsimAgent(SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161));
-    }
-    static void TearDownTestSuite() {
-        delete agent_;
-        delete netns_;
-        agent_ = nullptr;
-        netns_ = nullptr;
-    }
-    void SetUp() override {
-        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
-        if (!agent_->ok()) GTEST_SKIP() << agent_->error();
-        inside_ = std::make_unique<NetnsScope>(netns_->name());
-        ASSERT_TRUE(inside_->ok()) << inside_->error();
-        ASSERT_EQ(ZilInit(&handle_), 0);
-    }
-    void TearDown() override {
+    void TearDownInside() override {
         NLucAllocHook::disarm();
-        ZilUnInit(handle_);
-        inside_.reset();
+        PrinterApiTest::TearDownInside();
     }
     int32_t open(CZilHandle* h) { return ZilInitDevice(h, kPrinter, ZIL_PROTOCOL_UDP, kTimeoutMs, kRetries); }
 
@@ -208,15 +188,7 @@ protected:
         std::printf("[   OOM    ] %s\n", line.str().c_str());
         RecordProperty(s.name, line.str());
     }
-
-    static Netns* netns_;
-    static SnmpsimAgent* agent_;
-    std::unique_ptr<NetnsScope> inside_;
-    CZilHandle* handle_ = nullptr;
 };
-
-Netns* OomSweepTest::netns_ = nullptr;
-SnmpsimAgent* OomSweepTest::agent_ = nullptr;
 
 TEST(AllocHook, FailsTheNthAllocationOrAllFromIt) {
     NLucAllocHook::fail_nth(2);

@@ -93,6 +93,7 @@ Netns::Netns(const std::string& full_name, bool) : name_(full_name) { create(); 
 void Netns::create() {
     std::call_once(g_stale_once, [] { remove_stale_namespaces(); });
     if (!run_ip({"ip", "netns", "add", name_}, &error_)) {
+        unavailable_ = true;
         error_ = "network namespaces unavailable: " + error_;
         return;
     }
@@ -117,6 +118,7 @@ TestNetwork::TestNetwork(int members) {
     tag_ = Netns::next_tag();
     hub_.reset(new Netns(tag_ + "-hub", true));
     if (!hub_->ok()) {
+        unavailable_ = hub_->unavailable();
         error_ = hub_->error();
         return;
     }

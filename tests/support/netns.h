@@ -8,15 +8,16 @@
 // bridge that joins them lives in a namespace of its own ("-hub").
 //
 //   TestNetwork net(2);
-//   if (!net.ok()) GTEST_SKIP() << net.error();
+//   ZIL_REQUIRE_NETNS(net);   // skips only when namespaces cannot be made
 //   SnmpdAgent agent(SnmpdAgent::Options::in_namespace(net.name(1), "0.0.0.0", 161));
 //   NetnsScope inside(net.name(0));   // this thread's new sockets are in ns 0
 //
 // Agents on port 161 at 127.0.0.x (the API only talks to port 161):
 //
 //   Netns lo_ns;
-//   if (!lo_ns.ok()) GTEST_SKIP() << lo_ns.error();
+//   ZIL_REQUIRE_NETNS(lo_ns);
 //   SnmpsimAgent sim(SnmpsimAgent::Options::in_namespace(lo_ns.name(), "127.0.0.2", 161));
+//   ASSERT_TRUE(sim.ok()) << sim.error();   // an agent that does not start is a failure
 //   NetnsScope inside(lo_ns.name());
 
 #include <memory>
@@ -55,6 +56,9 @@ public:
     Netns& operator=(const Netns&) = delete;
 
     bool ok() const { return ok_; }
+    // True when the namespace itself could not be made: this machine cannot
+    // make network namespaces (the one reason tests may skip).
+    bool unavailable() const { return unavailable_; }
     const std::string& error() const { return error_; }
     const std::string& name() const { return name_; }
     // Runs a command inside the namespace.
@@ -70,6 +74,7 @@ private:
 
     std::string name_;
     bool ok_ = false;
+    bool unavailable_ = false;
     std::string error_;
 };
 
@@ -87,6 +92,8 @@ public:
     TestNetwork& operator=(const TestNetwork&) = delete;
 
     bool ok() const { return ok_; }
+    // As Netns::unavailable(): no namespace could be made at all.
+    bool unavailable() const { return unavailable_; }
     const std::string& error() const { return error_; }
     int size() const { return static_cast<int>(members_.size()); }
     const std::string& name(int i) const { return members_[i]->name(); }
@@ -103,6 +110,7 @@ private:
     std::unique_ptr<Netns> hub_;
     std::vector<std::unique_ptr<Netns>> members_;
     bool ok_ = false;
+    bool unavailable_ = false;
     std::string error_;
 };
 
@@ -112,8 +120,44 @@ bool netns_supported(std::string* reason = nullptr);
 // Deletes "zil-<pid>-..." namespaces whose process is gone. Returns how many.
 int remove_stale_namespaces();
 
+// A suite's shared set-up (namespaces, agents) made in SetUpTestSuite and
+// checked by every test with ZIL_REQUIRE_NETNS: the first problem is kept,
+// marked unavailable only when it is that namespaces cannot be made.
+//
+//   setup_ = new SuiteSetup;
+//   net_ = new TestNetwork(3);
+//   if (!setup_->require(*net_, "test network")) return;
+//   agent_ = new SnmpdAgent(...);
+//   setup_->require(*agent_, "snmpd in namespace");
+class SuiteSetup {
+public:
+    // Takes the state of `part` (anything with ok() and error(); unavailable()
+    // where it has one). Returns whether everything so far is fine.
+    template <class T>
+    bool require(const T& part, const std::string& what) {
+        if (!error_.empty()) return false;
+        if (part.ok()) return true;
+        if constexpr (requires { part.unavailable(); }) unavailable_ = part.unavailable();
+        error_ = what + ": " + part.error();
+        return false;
+    }
+    bool ok() const { return error_.empty(); }
+    bool unavailable() const { return unavailable_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool unavailable_ = false;
+    std::string error_;
+};
+
 }  // namespace zil_test
 
-// Skips the current test, with the reason, when the object could not be made.
-#define ZIL_SKIP_UNLESS_OK(obj) \
-    do { if (!(obj).ok()) GTEST_SKIP() << (obj).error(); } while (0)
+// For a namespace, a test network, a SuiteSetup or anything else with ok(),
+// unavailable() and error(): skips the current test, with the reason, when
+// this machine cannot make network namespaces; any other problem (an agent
+// that did not start, a link that could not be set up) fails it.
+#define ZIL_REQUIRE_NETNS(obj)                                  \
+    do {                                                        \
+        if ((obj).unavailable()) GTEST_SKIP() << (obj).error(); \
+        ASSERT_TRUE((obj).ok()) << (obj).error();               \
+    } while (0)

@@ -48,6 +48,13 @@ public:
             o.port = port;
             return o;
         }
+        // Every IPv4 and IPv6 address of a namespace (broadcast, all-nodes).
+        static Options everywhere_in(const std::string& netns, std::uint16_t port = 161) {
+            Options o = in_namespace(netns, "0.0.0.0", port);
+            o.ipv6 = true;
+            o.ipv6_address = "::";
+            return o;
+        }
     };
 
     SnmpdAgent() : SnmpdAgent(Options()) {}

@@ -34,7 +34,7 @@ TEST(NetnsTest, TwoMembersReachEachOtherOverIpv4AndLinkLocal) {
     std::string n0, n1;
     {
         TestNetwork net(2);
-        ZIL_SKIP_UNLESS_OK(net);
+        ZIL_REQUIRE_NETNS(net);
         n0 = net.name(0);
         n1 = net.name(1);
         EXPECT_TRUE(ns_exists(n0));
@@ -46,10 +46,7 @@ TEST(NetnsTest, TwoMembersReachEachOtherOverIpv4AndLinkLocal) {
                                "udp:" + TestNetwork::ipv4(1) + ":161", "1.3.6.1.2.1.1.2.0"});
         EXPECT_THAT(v4.output, HasSubstr(kPrinterFamilyOid)) << v4.output;
 
-        SnmpdAgent::Options o6 = SnmpdAgent::Options::in_namespace(n1, "0.0.0.0", 1161);
-        o6.ipv6 = true;
-        o6.ipv6_address = "::";
-        SnmpdAgent agent6(o6);
+        SnmpdAgent agent6(SnmpdAgent::Options::everywhere_in(n1, 1161));
         ASSERT_TRUE(agent6.ok()) << agent6.error();
         auto v6 = net.exec(0, {"snmpget", "-v2c", "-c", "public", "-On", "-t", "2", "-r", "1",
                                "udp6:[" + TestNetwork::ipv6_link_local(1) + "%eth0]:1161",
@@ -112,13 +109,10 @@ std::set<std::string> answers_to(int family, const std::string& group, std::size
 
 TEST(NetnsTest, BroadcastAndAllNodesMulticastReachEveryAgent) {
     TestNetwork net(3);
-    ZIL_SKIP_UNLESS_OK(net);
+    ZIL_REQUIRE_NETNS(net);
     std::vector<std::unique_ptr<SnmpdAgent>> agents;
     for (int i = 1; i < 3; ++i) {
-        auto o = SnmpdAgent::Options::in_namespace(net.name(i), "0.0.0.0", 161);
-        o.ipv6 = true;
-        o.ipv6_address = "::";
-        agents.emplace_back(new SnmpdAgent(o));
+        agents.emplace_back(new SnmpdAgent(SnmpdAgent::Options::everywhere_in(net.name(i))));
         ASSERT_TRUE(agents.back()->ok()) << agents.back()->error();
     }
     NetnsScope inside(net.name(0));
@@ -134,7 +128,7 @@ TEST(NetnsTest, AgentsOnPort161AtLoopbackAddressesOfAFreshNamespace) {
     std::string name;
     {
         Netns ns;
-        ZIL_SKIP_UNLESS_OK(ns);
+        ZIL_REQUIRE_NETNS(ns);
         name = ns.name();
         SnmpdAgent a(SnmpdAgent::Options::in_namespace(ns.name(), "127.0.0.2", 161));
         ASSERT_TRUE(a.ok()) << a.error();

@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/netns.h"
-#include "support/snmpsim_agent.h"
+#include "support/printer_namespace.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using zil_test::CommandResult;
-using zil_test::Netns;
-using zil_test::SnmpsimAgent;
 
 constexpr char kPrinter[] = "127.0.0.2";
 constexpr int kRunLimitMs = 60000;
@@ -27,41 +24,23 @@ std::string shell_quote(const std::string& s) {
     return out + "'";
 }
 
-class ToolRunTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        netns_ = new Netns("tool");
-        if (netns_->ok()) agent_ = new SnmpsimAgent(SnmpsimAgent::Options::in_namespace(netns_->name(), kPrinter, 161));
-    }
-    static void TearDownTestSuite() {
-        delete agent_;
-        delete netns_;
-        agent_ = nullptr;
-        netns_ = nullptr;
-    }
-    void SetUp() override {
-        if (!netns_->ok()) GTEST_SKIP() << netns_->error();
-        if (!agent_->ok()) GTEST_SKIP() << agent_->error();
-    }
+class ToolRunTest : public zil_test::PrinterNamespaceTest<ToolRunTest> {
+public:
+    static const char* namespace_suffix() { return "tool"; }
 
+protected:
     // zil with its standard output and standard error together.
     static CommandResult zil(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {ZIL_TOOL_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
-        return zil_test::run_command(argv, kRunLimitMs, netns_->name());
+        return zil_test::run_command(argv, kRunLimitMs, netns_name());
     }
     // A shell line in the namespace; "ZIL" stands for the program.
     static CommandResult shell(const std::string& line) {
         return zil_test::run_command({"sh", "-c", "ZIL=" + shell_quote(ZIL_TOOL_PATH) + "; " + line}, kRunLimitMs,
-                                     netns_->name());
+                                     netns_name());
     }
-
-    static Netns* netns_;
-    static SnmpsimAgent* agent_;
 };
-
-Netns* ToolRunTest::netns_ = nullptr;
-SnmpsimAgent* ToolRunTest::agent_ = nullptr;
 
 struct RunCase {
     const char* name;

@@ -71,7 +71,7 @@ TEST(DataGramSocket, IpxHasNoKernelSupport) {
     EXPECT_EQ(luc_create_datagram_socket(P::PROTOCOL_IPX, 36879, &socket), luc::kSocketOpenFailed);
     EXPECT_EQ(socket, nullptr);
     EXPECT_EQ(NLucPlatform::startup_count(), before) << "the start of the failed socket was balanced";
-    if (log.active()) EXPECT_EQ(log.count("fail socket(). WSAGetLastError()="), 1);
+    EXPECT_EQ(log.count("fail socket(). WSAGetLastError()="), 1);
 }
 
 TEST(DataGramSocket, NoSocketLibrary) {
@@ -97,18 +97,16 @@ TEST_P(DataGramSocketFamily, BindsAndReportsThePort) {
         EXPECT_NE(local->get_port(), 0);
         EXPECT_STREQ(local->get_address_text(), GetParam() == P::PROTOCOL_UDP ? "0.0.0.0" : "::");
         EXPECT_EQ(NLucPlatform::startup_count(), before + 1);
-        if (log.active()) {
-            char port[32];
-            std::snprintf(port, sizeof(port), "port:%d(0x%x)", local->get_port(), local->get_port());
-            EXPECT_EQ(log.count(std::string("create socket. id:0x")), 1);
-            EXPECT_EQ(log.count(port), 1);
-        }
+        char port[32];
+        std::snprintf(port, sizeof(port), "port:%d(0x%x)", local->get_port(), local->get_port());
+        EXPECT_EQ(log.count(std::string("create socket. id:0x")), 1);
+        EXPECT_EQ(log.count(port), 1);
 
         // The port of a living socket cannot be bound again.
         DataGramSocket* b = nullptr;
         EXPECT_EQ(luc_create_datagram_socket(GetParam(), local->get_port(), &b), luc::kSocketBindFailed);
         EXPECT_EQ(b, nullptr);
-        if (log.active()) EXPECT_EQ(log.count("fail bind(). WSAGetLastError()="), 1);
+        EXPECT_EQ(log.count("fail bind(). WSAGetLastError()="), 1);
     }
     EXPECT_EQ(NLucPlatform::startup_count(), before);
 }
@@ -128,10 +126,8 @@ TEST_P(DataGramSocketFamily, SendsAndReceivesOnLoopback) {
     EXPECT_EQ(got.from->get_protocol(), GetParam());
     EXPECT_EQ(got.from->get_port(), a->local_address()->get_port());
     EXPECT_STREQ(got.from->get_address_text(), GetParam() == P::PROTOCOL_UDP ? "127.0.0.1" : "::1");
-    if (log.active()) {
-        EXPECT_EQ(log.count("[DataGramSocket::send] send packet. port:"), 1);
-        EXPECT_EQ(log.count("[DataGramSocket::receive] receive packet port:"), 1);
-    }
+    EXPECT_EQ(log.count("[DataGramSocket::send] send packet. port:"), 1);
+    EXPECT_EQ(log.count("[DataGramSocket::receive] receive packet port:"), 1);
     // Broadcast is refused for nothing here; for IPv6 it does nothing.
     EXPECT_EQ(a->set_broadcast(true), 0);
     EXPECT_EQ(a->set_broadcast(false), 0);
@@ -144,7 +140,7 @@ TEST_P(DataGramSocketFamily, TimeOutsPollAndWait) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(receive(b.get(), 64, 0).status, luc::kSocketTimeout);
     EXPECT_EQ(receive(b.get(), 64, 30).status, luc::kSocketTimeout);
-    if (log.active()) EXPECT_EQ(log.count("select API timeout."), 2);
+    EXPECT_EQ(log.count("select API timeout."), 2);
 
     // A waiting datagram is taken at once, also by a wait without limit.
     Address to_b = loopback_of(b.get());
@@ -177,7 +173,7 @@ TEST_P(DataGramSocketFamily, DatagramLargerThanTheBufferFails) {
     EXPECT_EQ(b->receive(buffer, sizeof(buffer), 2000, &received, &from), luc::kSocketReceiveFailed);
     EXPECT_EQ(received, -1);
     EXPECT_EQ(from, nullptr);
-    if (log.active()) EXPECT_EQ(log.count("fail recvfrom(). WSAGetLastError()="), 1);
+    EXPECT_EQ(log.count("fail recvfrom(). WSAGetLastError()="), 1);
     // The cut datagram is gone; the next one arrives whole. Exactly fitting is no truncation.
     Received next = receive(b.get(), 4, 2000);
     EXPECT_EQ(next.status, 0);
@@ -223,7 +219,7 @@ TEST(DataGramSocket, ShortSendStillSucceedsWithAWarning) {
     NLucSocketAPI::p_sendto = saved;
     EXPECT_EQ(status, 0);
     EXPECT_EQ(receive(b.get(), 64, 2000).bytes, "abc");
-    if (log.active()) EXPECT_EQ(log.count("send(). size of sended bytes is not same that of buffer."), 1);
+    EXPECT_EQ(log.count("send(). size of sended bytes is not same that of buffer."), 1);
 }
 
 // Conversions of every variant, on objects that are allocated but not
@@ -300,7 +296,7 @@ TEST(DataGramSocketNetns, BroadcastNeedsTheFlag) {
     Address all(luc_create_network_address());
     all->set("255.255.255.255", P::PROTOCOL_UDP, b->local_address()->get_port());
     EXPECT_EQ(a->send("x", 1, all.get()), luc::kSocketSendFailed);
-    if (log.active()) EXPECT_EQ(log.count("fail send(). WSAGetLastError()="), 1);
+    EXPECT_EQ(log.count("fail send(). WSAGetLastError()="), 1);
     ASSERT_EQ(a->set_broadcast(true), 0);
     ASSERT_EQ(a->send("bc", 2, all.get()), 0);
     EXPECT_EQ(receive(b.get(), 16, 2000).bytes, "bc");
@@ -314,7 +310,7 @@ TEST(DataGramSocketNetns, MulticastMembership) {
         Socket early = open(P::PROTOCOL_UDP);
         ASSERT_NE(early, nullptr);
         EXPECT_EQ(early->set_multicast("239.1.2.3"), -1);
-        if (log.active()) EXPECT_EQ(log.count("fail setsockopt(). can't set multicast flag."), 1);
+        EXPECT_EQ(log.count("fail setsockopt(). can't set multicast flag."), 1);
     }
     // Without duplicate address detection the link-local source is usable at once.
     ASSERT_TRUE(zil_netns::sh("sysctl -qw net.ipv6.conf.default.accept_dad=0 net.ipv6.conf.all.accept_dad=0"));
@@ -342,7 +338,7 @@ TEST(DataGramSocketNetns, MulticastMembership) {
     }
     Socket v4 = open(P::PROTOCOL_UDP);
     EXPECT_EQ(v4->set_multicast("not-a-group"), -1);
-    if (log.active()) EXPECT_EQ(log.count("fail inet_addr(). WSAGetLastError()="), 1);
+    EXPECT_EQ(log.count("fail inet_addr(). WSAGetLastError()="), 1);
     Socket v6 = open(P::PROTOCOL_UDP6);
     for (const char* text : {"ff05::1::3", "ff05:1:2:3", "239.1.2.3"}) EXPECT_EQ(v6->set_multicast(text), -2) << text;
 }

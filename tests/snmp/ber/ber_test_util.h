@@ -24,17 +24,11 @@
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
 #include "snmp/model/value.h"
+#include "support/owned.h"
 
 namespace bertest {
 
-struct Releaser {
-    template <class T>
-    void operator()(T* object) const {
-        if (object != nullptr) object->release();
-    }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Releaser>;
+using zil_test::Owned;
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -7,16 +7,10 @@
 #include "snmp/model/buffer.h"
 #include "snmp/model/oid.h"
 #include "snmp/model/value.h"
-
-struct LusReleaser {
-    template <class T>
-    void operator()(T* object) const {
-        if (object != nullptr) object->release();
-    }
-};
+#include "support/owned.h"
 
 template <class T>
-using LusPtr = std::unique_ptr<T, LusReleaser>;
+using LusPtr = zil_test::Owned<T>;
 
 using ValuePtr = LusPtr<ILusValue>;
 using OidPtr = LusPtr<ILusOid>;

@@ -6,17 +6,11 @@
 #include "framework/status.h"
 #include "snmp/model/packet.h"
 #include "snmp/model/packet_list.h"
+#include "support/owned.h"
 
 namespace {
 
-struct Releaser {
-    template <class T>
-    void operator()(T* object) const {
-        if (object != nullptr) object->release();
-    }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Releaser>;
+using zil_test::Owned;
 
 ILusSnmpPacket* packet_with_id(std::int32_t id) {
     ILusSnmpPacket* packet = lus_create_packet();

@@ -7,17 +7,11 @@
 #include "framework/status.h"
 #include "framework/stream_registry.h"
 #include "snmp/model/target.h"
+#include "support/owned.h"
 
 namespace {
 
-struct Releaser {
-    template <class T>
-    void operator()(T* object) const {
-        if (object != nullptr) object->release();
-    }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Releaser>;
+using zil_test::Owned;
 
 Owned<ILusSnmpTarget> community(const char* text) {
     Owned<ILusSnmpTarget> target(lus_create_target(ILusSnmpTarget::KIND_COMMUNITY));

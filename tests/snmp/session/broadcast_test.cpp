@@ -214,25 +214,12 @@ protected:
     static constexpr int kAgents = 3;
 
     static void SetUpTestSuite() {
-        std::string why;
-        if (!zil_test::netns_supported(&why)) {
-            s_skip = "network namespaces unavailable: " + why;
-            return;
-        }
+        s_setup = {};
         s_net = new zil_test::TestNetwork(kAgents + 1);
-        if (!s_net->ok()) {
-            s_skip = "test network: " + s_net->error();
-            return;
-        }
+        if (!s_setup.require(*s_net, "test network")) return;
         for (int i = 1; i <= kAgents; ++i) {
-            auto options = zil_test::SnmpdAgent::Options::in_namespace(s_net->name(i), "0.0.0.0", 161);
-            options.ipv6 = true;
-            options.ipv6_address = "::";
-            s_agents[i - 1] = new zil_test::SnmpdAgent(options);
-            if (!s_agents[i - 1]->ok()) {
-                s_skip = "snmpd in namespace: " + s_agents[i - 1]->error();
-                return;
-            }
+            s_agents[i - 1] = new zil_test::SnmpdAgent(zil_test::SnmpdAgent::Options::everywhere_in(s_net->name(i)));
+            if (!s_setup.require(*s_agents[i - 1], "snmpd in namespace")) return;
         }
     }
     static void TearDownTestSuite() {
@@ -244,7 +231,7 @@ protected:
         s_net = nullptr;
     }
     void SetUp() override {
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ZIL_REQUIRE_NETNS(s_setup);
     }
 
     // Collects the answers to a GET of sysObjectID sent to `destination`.
@@ -275,12 +262,12 @@ protected:
 
     static zil_test::TestNetwork* s_net;
     static zil_test::SnmpdAgent* s_agents[kAgents];
-    static std::string s_skip;
+    static zil_test::SuiteSetup s_setup;
 };
 
 zil_test::TestNetwork* NamespaceBroadcast::s_net = nullptr;
 zil_test::SnmpdAgent* NamespaceBroadcast::s_agents[kAgents] = {};
-std::string NamespaceBroadcast::s_skip;
+zil_test::SuiteSetup NamespaceBroadcast::s_setup;
 
 TEST_F(NamespaceBroadcast, Ipv4LimitedBroadcastFindsEveryAgentOnce) {
     auto sources = collect("255.255.255.255", ILusSnmpTarget::VERSION_1);

@@ -195,13 +195,13 @@ TEST_F(ScriptedSession, FailedFragmentLeavesTheBindingsWithTheCaller) {
 // 127.0.0.1.
 TEST_F(ScriptedSession, TargetTakesTheReplysSourceAddress) {
     zil_test::Netns ns("session-src");
-    ZIL_SKIP_UNLESS_OK(ns);
+    ZIL_REQUIRE_NETNS(ns);
     ScriptedAgent::Options options;
     options.address = "0.0.0.0";
     options.netns = ns.name();
     start(options);
     zil_test::NetnsScope inside(ns.name());
-    ZIL_SKIP_UNLESS_OK(inside);
+    ASSERT_TRUE(inside.ok()) << inside.error();
     TargetSpec spec;
     spec.host = "127.0.0.2";
     spec.port = agent_->port();

@@ -29,7 +29,7 @@ protected:
         s_agent = nullptr;
     }
     void SetUp() override {
-        if (!s_agent->ok()) GTEST_SKIP() << "snmpd did not start: " << s_agent->error();
+        ASSERT_TRUE(s_agent->ok()) << "snmpd did not start: " << s_agent->error();
         dispatcher_.reset(create_session_dispatcher());
     }
 

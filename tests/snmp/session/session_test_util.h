@@ -15,17 +15,11 @@
 #include "snmp/model/value.h"
 #include "snmp/model/varbind.h"
 #include "snmp/session/session.h"
+#include "support/owned.h"
 
 namespace session_test {
 
-struct Release {
-    template <class T>
-    void operator()(T* object) const {
-        if (object != nullptr) object->release();
-    }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Release>;
+using zil_test::Owned;
 
 using Pdu = Owned<ILusPdu>;
 using Target = Owned<ILusSnmpTarget>;

@@ -17,30 +17,18 @@ using namespace v3_test;
 class V3Discovery : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string why;
-        if (!zil_test::netns_supported(&why)) {
-            s_skip = "network namespaces unavailable: " + why;
-            return;
-        }
+        s_setup = {};
         s_net = new zil_test::TestNetwork(3);
-        if (!s_net->ok()) {
-            s_skip = "test network: " + s_net->error();
-            return;
-        }
+        if (!s_setup.require(*s_net, "test network")) return;
         V3User other = user();
         other.auth_pass = "another-auth-phrase";
         other.priv_pass = "another-priv-phrase";
         const V3User users[] = {user(), other};
         for (int i = 0; i < 2; ++i) {
-            auto options = zil_test::SnmpdAgent::Options::in_namespace(s_net->name(i + 1), "0.0.0.0", 161);
-            options.ipv6 = true;
-            options.ipv6_address = "::";
+            auto options = zil_test::SnmpdAgent::Options::everywhere_in(s_net->name(i + 1));
             options.extra_config = zil_test::snmpd_v3_config({users[i]});
             s_agents[i] = new zil_test::SnmpdAgent(options);
-            if (!s_agents[i]->ok()) {
-                s_skip = "snmpd in namespace: " + s_agents[i]->error();
-                return;
-            }
+            if (!s_setup.require(*s_agents[i], "snmpd in namespace")) return;
         }
     }
     static void TearDownTestSuite() {
@@ -52,7 +40,7 @@ protected:
         s_net = nullptr;
     }
     void SetUp() override {
-        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ZIL_REQUIRE_NETNS(s_setup);
     }
 
     static const V3User& user() { return user_named("shaaes"); }
@@ -84,12 +72,12 @@ protected:
 
     static zil_test::TestNetwork* s_net;
     static zil_test::SnmpdAgent* s_agents[2];
-    static std::string s_skip;
+    static zil_test::SuiteSetup s_setup;
 };
 
 zil_test::TestNetwork* V3Discovery::s_net = nullptr;
 zil_test::SnmpdAgent* V3Discovery::s_agents[2] = {};
-std::string V3Discovery::s_skip;
+zil_test::SuiteSetup V3Discovery::s_setup;
 
 TEST_F(V3Discovery, OnlyTheEngineThatAuthenticatesAnswers) {
     struct Case {

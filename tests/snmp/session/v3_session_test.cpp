@@ -180,7 +180,7 @@ TEST_F(V3SessionAgent, NoSecretsInLogsNothingOnStandardStreams) {
     EXPECT_EQ(err, "");
     EXPECT_NE(short_result, 0);
 
-    if (!capture.active()) GTEST_SKIP() << "no log session to capture";
+    ASSERT_TRUE(capture.active());
     const auto lines = capture.lines();
     EXPECT_FALSE(lines.empty());
     bool saw_trace = false;

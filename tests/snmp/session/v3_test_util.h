@@ -3,13 +3,13 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "framework/log.h"
 #include "snmp/session/session_test_util.h"
 #include "snmp/session/v3_session.h"
+#include "support/log_capture.h"
 #include "support/snmpd_agent.h"
 #include "support/snmpv3_users.h"
 
@@ -73,64 +73,9 @@ inline std::string text_of_value(ILusValue* value) {
 }
 
 // Collects the lines of the "snmp" log (every level) while alive.
-class SnmpLogCapture {
+class SnmpLogCapture : public zil_test::LogCapture {
 public:
-    SnmpLogCapture() {
-        ILucLogSession* session = luc_snmp_log().session();
-        output().reset(true);
-        static bool attached = false;
-        if (!attached) attached = session->add_output(&output()) == 0;
-        m_saved = session->get_level();
-        session->set_level(LOG_ALL);
-        m_active = attached && session->get_level() == LOG_ALL;
-    }
-    ~SnmpLogCapture() {
-        luc_snmp_log().session()->set_level(m_saved);
-        output().reset(false);
-    }
-    SnmpLogCapture(const SnmpLogCapture&) = delete;
-    SnmpLogCapture& operator=(const SnmpLogCapture&) = delete;
-    bool active() const { return m_active; }
-    std::vector<std::string> lines() { return output().snapshot(); }
-
-private:
-    class Output final : public ILucLogOutput {
-    public:
-        std::int32_t query_interface(LucIid, void** out) override {
-            if (out != nullptr) *out = nullptr;
-            return luc::kNoInterface;
-        }
-        std::int32_t query_interface_outer(LucIid iid, void** out) override { return query_interface(iid, out); }
-        std::int32_t unsupported_entry() override { return luc::kNotSupported; }
-        void release() override {}
-        const char* get_type() override { return "test-capture"; }
-        const char* get_name() override { return "v3-test-snmp-capture"; }
-        std::int32_t write(const char* line) override {
-            std::lock_guard<std::mutex> guard(m_lock);
-            if (m_enabled && line != nullptr) m_lines.emplace_back(line);
-            return 0;
-        }
-        void reset(bool enabled) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_lines.clear();
-            m_enabled = enabled;
-        }
-        std::vector<std::string> snapshot() {
-            std::lock_guard<std::mutex> guard(m_lock);
-            return m_lines;
-        }
-
-    private:
-        std::mutex m_lock;
-        std::vector<std::string> m_lines;
-        bool m_enabled = false;
-    };
-    static Output& output() {
-        static Output instance;
-        return instance;
-    }
-    std::int32_t m_saved = 0;
-    bool m_active = false;
+    SnmpLogCapture() : LogCapture(luc_snmp_log().session()) {}
 };
 
 }  // namespace v3_test
