@@ -235,7 +235,9 @@ TEST(JobIndex, NumberAndIdentifierFromBindingOid) {
     for (const auto& c : cases) {
         std::memset(id, 'z', sizeof id);
         EXPECT_EQ(zil_job_id_from_oid(c.oid, 30, id, sizeof id), c.status) << c.oid;
-        if (c.status == 0) EXPECT_STREQ(id, c.id) << c.oid;
+        if (c.status == 0) {
+            EXPECT_STREQ(id, c.id) << c.oid;
+        }
     }
 }
 

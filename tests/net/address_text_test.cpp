@@ -75,7 +75,9 @@ TEST(AddressText, Ipv4DottedDecimal) {
     for (const auto& c : cases) {
         std::uint8_t bytes[4] = {};
         ASSERT_EQ(NLucAddressText::read_ipv4(c.text, bytes), c.valid) << c.text;
-        if (c.valid) EXPECT_EQ(std::memcmp(bytes, c.bytes, 4), 0) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(std::memcmp(bytes, c.bytes, 4), 0) << c.text;
+        }
     }
 }
 

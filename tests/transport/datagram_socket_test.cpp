@@ -49,7 +49,9 @@ Received receive(DataGramSocket* socket, std::int32_t size, std::int32_t timeout
     std::int32_t status = socket->receive(buffer.data(), size, timeout_ms, &received, &from);
     Received result{status, {}, Address(from)};
     if (status == 0) result.bytes.assign(buffer.data(), static_cast<std::size_t>(received));
-    if (status != 0) EXPECT_EQ(from, nullptr);
+    if (status != 0) {
+        EXPECT_EQ(from, nullptr);
+    }
     return result;
 }
 

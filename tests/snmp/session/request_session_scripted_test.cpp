@@ -98,8 +98,9 @@ TEST_F(ScriptedSession, RequestsWithoutAnAcceptableReplyFail) {
         Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId});
         EXPECT_EQ(session_->send_sync(pdu.get(), t.get()), c.expected);
         EXPECT_EQ(agent_->counter("received"), c.attempts);
-        if (c.attempts > 0)
+        if (c.attempts > 0) {
             EXPECT_EQ(agent_->counter("last_request_id"), pdu->get_request_id());
+        }
         EXPECT_NE(pdu->get_type(), ILusPdu::PDU_RESPONSE);
         ASSERT_NE(t->get_address(), nullptr);
         EXPECT_EQ(t->get_address()->get_port(), agent_->port());

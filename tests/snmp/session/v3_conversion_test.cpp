@@ -118,7 +118,9 @@ TEST(V3RequestBuild, CommandsAndRefusals) {
         int command = 0;
         std::vector<BuiltVar> vars;
         EXPECT_EQ(build(pdu.get(), &command, &vars), c.expected);
-        if (c.expected == 0) EXPECT_EQ(command, c.command);
+        if (c.expected == 0) {
+            EXPECT_EQ(command, c.command);
+        }
     }
 }
 

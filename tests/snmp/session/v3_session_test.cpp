@@ -187,8 +187,12 @@ TEST_F(V3SessionAgent, NoSecretsInLogsNothingOnStandardStreams) {
     bool saw_net_snmp = false;
     for (const std::string& line : lines) {
         for (const V3User& user : users) {
-            if (!user.auth_pass.empty()) EXPECT_EQ(line.find(user.auth_pass), std::string::npos) << line;
-            if (!user.priv_pass.empty()) EXPECT_EQ(line.find(user.priv_pass), std::string::npos) << line;
+            if (!user.auth_pass.empty()) {
+                EXPECT_EQ(line.find(user.auth_pass), std::string::npos) << line;
+            }
+            if (!user.priv_pass.empty()) {
+                EXPECT_EQ(line.find(user.priv_pass), std::string::npos) << line;
+            }
         }
         saw_trace = saw_trace || line.find("[v3RequestSession::send_sync(ILusSnmpPacket*)] enter.") != std::string::npos;
         saw_net_snmp = saw_net_snmp || line.find("net-snmp:") != std::string::npos;
