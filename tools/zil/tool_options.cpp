@@ -186,8 +186,8 @@ constexpr OptionSpec kOptions[] = {
 };
 
 const OptionSpec* find_option(const std::string& name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == spec.name) return &spec;
+    for (const OptionSpec& conf : kOptions) {
+        if (name == conf.name) return &conf;
     }
     return nullptr;
 }
@@ -230,16 +230,16 @@ ParseResult parse_arguments(int argc, char** argv, ToolOptions* out) {
                 value_storage = argv[i] + eq + 1;
                 value = value_storage;
             }
-            const OptionSpec* spec = find_option(name);
-            if (spec == nullptr) return fail("unknown option " + name + "; see 'zil --help'");
-            if (!spec->takes_value && value != nullptr) return fail(name + " takes no value");
-            if (spec->takes_value && value == nullptr) {
+            const OptionSpec* conf = find_option(name);
+            if (conf == nullptr) return fail("unknown option " + name + "; see 'zil --help'");
+            if (!conf->takes_value && value != nullptr) return fail(name + " takes no value");
+            if (conf->takes_value && value == nullptr) {
                 if (i + 1 >= argc) return fail(name + " needs a value");
                 value_storage = argv[++i];
                 value = value_storage;
             }
-            ParseResult r = spec->apply(out, &state, value != nullptr ? value : "");
-            if (spec->secret && value_storage != nullptr) wipe(value_storage);
+            ParseResult r = conf->apply(out, &state, value != nullptr ? value : "");
+            if (conf->secret && value_storage != nullptr) wipe(value_storage);
             if (!r.ok) return r;
             continue;
         }

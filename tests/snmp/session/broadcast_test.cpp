@@ -124,11 +124,11 @@ TEST(BroadcastCollection, KeepsOneReplyPerSourceAddressAndPort) {
     LoopbackResponder responder;
     ASSERT_TRUE(responder.ok());
     Session session(lus_create_request_session());
-    TargetSpec spec;
-    spec.port = responder.port();
-    spec.timeout_ms = 200;
-    spec.retries = 1;
-    Target target = community_target(spec);
+    TargetSpec conf;
+    conf.port = responder.port();
+    conf.timeout_ms = 200;
+    conf.retries = 1;
+    Target target = community_target(conf);
     Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId});
     Owned<ILusPdu> before(pdu->clone());
 
@@ -178,11 +178,11 @@ TEST(BroadcastCollection, DegenerateTimingGivesAnEmptyList) {
         LoopbackResponder responder;
         ASSERT_TRUE(responder.ok());
         Session session(lus_create_request_session());
-        TargetSpec spec;
-        spec.port = responder.port();
-        spec.timeout_ms = c.timeout_ms;
-        spec.retries = c.retries;
-        Target target = community_target(spec);
+        TargetSpec conf;
+        conf.port = responder.port();
+        conf.timeout_ms = c.timeout_ms;
+        conf.retries = c.retries;
+        Target target = community_target(conf);
         Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId});
         ILusSnmpPacketList* raw_list = nullptr;
         ASSERT_EQ(session->send_broad_cast_sync(pdu.get(), target.get(), &raw_list), 0);
@@ -198,9 +198,9 @@ TEST(BroadcastCollection, DegenerateTimingGivesAnEmptyList) {
 
 TEST(BroadcastCollection, OversizedRequestIsNotSplit) {
     Session session(lus_create_request_session());
-    TargetSpec spec;
-    spec.max_message_size = 30;
-    Target target = community_target(spec);
+    TargetSpec conf;
+    conf.max_message_size = 30;
+    Target target = community_target(conf);
     Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId, "1.3.6.1.2.1.1.1.0"});
     ILusSnmpPacketList* list = nullptr;
     EXPECT_EQ(session->send_broad_cast_sync(pdu.get(), target.get(), &list), -211);
@@ -239,12 +239,12 @@ protected:
         zil_test::NetnsScope inside(s_net->name(0));
         EXPECT_TRUE(inside.ok()) << inside.error();
         Owned<SessionDispatcher> dispatcher(create_session_dispatcher());
-        TargetSpec spec;
-        spec.host = destination;
-        spec.version = version;
-        spec.timeout_ms = 300;
-        spec.retries = 1;
-        Target target = community_target(spec);
+        TargetSpec conf;
+        conf.host = destination;
+        conf.version = version;
+        conf.timeout_ms = 300;
+        conf.retries = 1;
+        Target target = community_target(conf);
         Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId});
         ILusSnmpPacketList* raw_list = nullptr;
         EXPECT_EQ(dispatcher->send_broad_cast_sync(pdu.get(), target.get(), &raw_list), 0);

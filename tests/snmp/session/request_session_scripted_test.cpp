@@ -48,12 +48,12 @@ protected:
         ASSERT_NE(session_, nullptr);
     }
     Target target(std::int32_t timeout_ms = 300, std::int32_t retries = 0, std::size_t max_size = 1400) {
-        TargetSpec spec;
-        spec.port = agent_->port();
-        spec.timeout_ms = timeout_ms;
-        spec.retries = retries;
-        spec.max_message_size = max_size;
-        return community_target(spec);
+        TargetSpec conf;
+        conf.port = agent_->port();
+        conf.timeout_ms = timeout_ms;
+        conf.retries = retries;
+        conf.max_message_size = max_size;
+        return community_target(conf);
     }
 
     std::unique_ptr<ScriptedAgent> agent_;
@@ -203,10 +203,10 @@ TEST_F(ScriptedSession, TargetTakesTheReplysSourceAddress) {
     start(options);
     zil_test::NetnsScope inside(ns.name());
     ASSERT_TRUE(inside.ok()) << inside.error();
-    TargetSpec spec;
-    spec.host = "127.0.0.2";
-    spec.port = agent_->port();
-    Target t = community_target(spec);
+    TargetSpec conf;
+    conf.host = "127.0.0.2";
+    conf.port = agent_->port();
+    Target t = community_target(conf);
     Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId});
     ASSERT_EQ(session_->send_sync(pdu.get(), t.get()), 0);
     EXPECT_STREQ(t->get_address()->get_address_text(), "127.0.0.1");

@@ -34,13 +34,13 @@ protected:
     }
 
     Target target(std::int32_t version, const char* community = "public") {
-        TargetSpec spec;
-        spec.port = s_agent->port();
-        spec.version = version;
-        spec.community = community;
-        spec.timeout_ms = 1000;
-        spec.retries = 1;
-        return community_target(spec);
+        TargetSpec conf;
+        conf.port = s_agent->port();
+        conf.version = version;
+        conf.community = community;
+        conf.timeout_ms = 1000;
+        conf.retries = 1;
+        return community_target(conf);
     }
 
     static SnmpdAgent* s_agent;

@@ -34,8 +34,8 @@ TEST(SessionDispatcher, FactoryWritesStatus) {
 
 TEST(SessionDispatcher, NullArgumentsAreRefused) {
     auto d = dispatcher();
-    TargetSpec spec;
-    Target target = community_target(spec);
+    TargetSpec conf;
+    Target target = community_target(conf);
     Pdu pdu = request(ILusPdu::PDU_GET, {"1.3.6.1.2.1.1.2.0"});
     ILusSnmpPacketList* list = nullptr;
     EXPECT_EQ(d->send_sync(nullptr, target.get()), -2);
@@ -65,9 +65,9 @@ TEST(SessionDispatcher, KindAndVersionSelectTheSession) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto d = dispatcher();
-        TargetSpec spec;
-        spec.version = c.version;
-        Target target = c.v3 ? v3_target(c.version) : community_target(spec);
+        TargetSpec conf;
+        conf.version = c.version;
+        Target target = c.v3 ? v3_target(c.version) : community_target(conf);
         Pdu pdu = request(ILusPdu::PDU_GET, {"1.3.6.1.2.1.1.2.0"});
         pdu->set_request_id(4242);
         EXPECT_EQ(d->send_sync(pdu.get(), target.get()), c.expected);
@@ -96,11 +96,11 @@ TEST(SessionDispatcher, UsmVersion3ReachesTheSnmpV3Session) {
 // the packet.
 TEST(SessionDispatcher, PacketFormsKeepTheirContent) {
     auto d = dispatcher();
-    TargetSpec spec;
-    spec.version = ILusSnmpTarget::VERSION_3;
+    TargetSpec conf;
+    conf.version = ILusSnmpTarget::VERSION_3;
     Owned<ILusSnmpPacket> packet(lus_create_packet());
     Pdu pdu = request(ILusPdu::PDU_GET, {"1.3.6.1.2.1.1.2.0"});
-    Target target = community_target(spec);
+    Target target = community_target(conf);
     ILusPdu* raw_pdu = pdu.release();
     ILusSnmpTarget* raw_target = target.release();
     packet->set_pdu(raw_pdu);
@@ -118,8 +118,8 @@ TEST(SessionDispatcher, PacketFormsKeepTheirContent) {
 TEST(RequestSession, RefusesMissingArguments) {
     Session session(lus_create_request_session());
     ASSERT_NE(session, nullptr);
-    TargetSpec spec;
-    Target no_address = community_target(spec);
+    TargetSpec conf;
+    Target no_address = community_target(conf);
     no_address->set_address(nullptr);
     Pdu pdu = request(ILusPdu::PDU_GET, {"1.3.6.1.2.1.1.2.0"});
     ILusSnmpPacketList* list = nullptr;

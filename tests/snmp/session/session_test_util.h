@@ -41,16 +41,16 @@ struct TargetSpec {
     std::size_t max_message_size = 1400;
 };
 
-inline Target community_target(const TargetSpec& spec) {
+inline Target community_target(const TargetSpec& conf) {
     ILusCommunityTarget* community = lus_create_community_target();
     if (community == nullptr) return nullptr;
     Target target(community->as_target());
-    community->set_community(spec.community.c_str());
-    target->set_version(spec.version);
-    target->set_timeout(spec.timeout_ms);
-    target->set_retries(spec.retries);
-    target->set_max_message_size(spec.max_message_size);
-    Address peer = address(spec.host, spec.port);
+    community->set_community(conf.community.c_str());
+    target->set_version(conf.version);
+    target->set_timeout(conf.timeout_ms);
+    target->set_retries(conf.retries);
+    target->set_max_message_size(conf.max_message_size);
+    Address peer = address(conf.host, conf.port);
     target->set_address(peer.get());
     return target;
 }

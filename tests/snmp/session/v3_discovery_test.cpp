@@ -51,12 +51,12 @@ protected:
         zil_test::NetnsScope inside(s_net->name(0));
         EXPECT_TRUE(inside.ok()) << inside.error();
         Session session = v3_session();
-        V3Spec spec;
-        spec.host = destination;
-        spec.port = port;
-        spec.timeout_ms = timeout_ms;
-        spec.retries = retries;
-        Target target = v3_target(user(), spec);
+        V3Spec conf;
+        conf.host = destination;
+        conf.port = port;
+        conf.timeout_ms = timeout_ms;
+        conf.retries = retries;
+        Target target = v3_target(user(), conf);
         Pdu pdu = request(ILusPdu::PDU_GET, {"1.3.6.1.2.1.1.2.0"});
         pdu->set_request_id(77);
         ILusSnmpPacketList* raw = nullptr;

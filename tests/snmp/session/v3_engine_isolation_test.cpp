@@ -86,15 +86,15 @@ TEST(V3EngineIsolationChild, RequestsUnaffectedByTheEnvironment) {
     const char* flag = std::getenv(kChildFlag);
     const char* port = std::getenv(kChildPort);
     if (flag == nullptr || port == nullptr) GTEST_SKIP() << "runs as a child of V3EngineIsolation";
-    V3Spec spec;
-    spec.port = static_cast<std::uint16_t>(std::atoi(port));
+    V3Spec conf;
+    conf.port = static_cast<std::uint16_t>(std::atoi(port));
     Session session = v3_session();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     std::int32_t results[2] = {-1, -1};
     int i = 0;
     for (const char* name : {"shaaes", "noauth"}) {
-        Target target = v3_target(user_named(name), spec);
+        Target target = v3_target(user_named(name), conf);
         Pdu pdu = request(ILusPdu::PDU_GET, {"1.3.6.1.2.1.1.2.0"});
         results[i++] = session->send_sync(pdu.get(), target.get());
     }

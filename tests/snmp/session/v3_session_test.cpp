@@ -20,11 +20,11 @@ namespace {
 using namespace v3_test;
 
 V3Spec agent_spec(std::int32_t timeout_ms = 1000, std::int32_t retries = 1) {
-    V3Spec spec;
-    spec.port = shared_agent().port();
-    spec.timeout_ms = timeout_ms;
-    spec.retries = retries;
-    return spec;
+    V3Spec conf;
+    conf.port = shared_agent().port();
+    conf.timeout_ms = timeout_ms;
+    conf.retries = retries;
+    return conf;
 }
 
 class V3SessionAgent : public testing::Test {
@@ -101,9 +101,9 @@ TEST_F(V3SessionAgent, SecurityFailuresAndSilence) {
     Session session = v3_session();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        V3Spec spec = agent_spec(300, 0);
-        if (c.port != 0) spec.port = c.port;
-        Target target = v3_target(c.user, spec);
+        V3Spec conf = agent_spec(300, 0);
+        if (c.port != 0) conf.port = c.port;
+        Target target = v3_target(c.user, conf);
         Pdu pdu = request(ILusPdu::PDU_GET, {"1.3.6.1.2.1.1.2.0"});
         EXPECT_EQ(session->send_sync(pdu.get(), target.get()), c.expected);
     }

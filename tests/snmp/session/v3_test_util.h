@@ -26,13 +26,13 @@ struct V3Spec {
     std::string context;
 };
 
-inline Target v3_target(const V3User& user, const V3Spec& spec) {
+inline Target v3_target(const V3User& user, const V3Spec& conf) {
     ILusV3Target* v3 = lus_create_v3_target();
     if (v3 == nullptr) return nullptr;
     Target target(v3->as_target());
     target->set_version(ILusSnmpTarget::VERSION_3);
-    target->set_timeout(spec.timeout_ms);
-    target->set_retries(spec.retries);
+    target->set_timeout(conf.timeout_ms);
+    target->set_retries(conf.retries);
     target->set_max_message_size(1400);
     v3->set_security_name(user.name.c_str());
     v3->set_security_level(user.level);
@@ -40,8 +40,8 @@ inline Target v3_target(const V3User& user, const V3Spec& spec) {
     v3->set_priv_protocol(user.priv);
     v3->set_auth_pass_phrase(user.auth_pass.c_str());
     v3->set_priv_pass_phrase(user.priv_pass.c_str());
-    v3->set_context_name(spec.context.c_str());
-    Address peer = address(spec.host, spec.port);
+    v3->set_context_name(conf.context.c_str());
+    Address peer = address(conf.host, conf.port);
     target->set_address(peer.get());
     return target;
 }
