@@ -115,7 +115,8 @@ TEST_F(DeviceApiTest, FailedOpeningsAndCommunities) {
     ASSERT_EQ(ZilGetNumberOfTonerInfo(handle_, &n), 0);
     EXPECT_EQ(n, 0);
 
-    EXPECT_LT(ZilInitDevice(handle_, "127.0.0.9", ZIL_PROTOCOL_UDP, 200, 0), -200);  // nobody answers
+    // Nobody answers: no reply within the time-out and its retry.
+    EXPECT_EQ(ZilInitDevice(handle_, "127.0.0.9", ZIL_PROTOCOL_UDP, 200, 1), ZIL_E_TIMEOUT);
 }
 
 }  // namespace
