@@ -6,6 +6,7 @@
 #include <new>
 
 #include "components/request_parts.h"
+#include "framework/byte_string.h"
 #include "framework/status.h"
 #include "net/address_service.h"
 #include "snmp/model/packet_list.h"
@@ -13,6 +14,8 @@
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
 #include "snmp/model/value.h"
+#include "snmp/model/varbind.h"
+#include "snmp/model/varbind_list.h"
 #include "snmp/session/session_dispatcher.h"
 
 namespace {
@@ -31,6 +34,52 @@ int compare_arcs(const char* a, const char* b) {
         if (*a == '.') ++a;
         if (*b == '.') ++b;
     }
+}
+
+// Length of an OID text without its last arc ("1.2.3" -> 3).
+std::size_t parent_length(const char* oid) {
+    const char* dot = std::strrchr(oid, '.');
+    return dot == nullptr ? 0 : static_cast<std::size_t>(dot - oid);
+}
+
+// A walk keeps the columns of the first column's table on the row that the
+// first column reached. An agent that has no cell for such a column in that
+// row (a sparse table) answers GetNext with the next cell it has, of a later
+// row or of another column: that value belongs to no cell of this row, so the
+// cell is kept empty (NULL, named by its own OID) and the column goes on from
+// this row. Without this, the column would hand later rows' values to earlier
+// rows for the rest of the walk. Columns of other tables (another entry OID,
+// so possibly another index) are left as the agent answered them.
+std::int32_t align_columns(ILusVarBindList* bindings, const ILusVarBindList* columns, const char* first) {
+    if (bindings == nullptr || columns == nullptr || columns->count() != bindings->count()) return luc::kOk;
+    if (columns->count() < 2) return luc::kOk;
+    const char* column0 = columns->at(0)->get_oid()->text();
+    const std::size_t n0 = std::strlen(column0);
+    // The first column left its own column: nothing names a row to align to.
+    if (std::strncmp(first, column0, n0) != 0 || first[n0] != '.') return luc::kOk;
+    const char* index = first + n0;  // ".<row index>"
+    const std::size_t entry = parent_length(column0);
+    for (std::size_t i = 1; i < columns->count(); ++i) {
+        const char* column = columns->at(i)->get_oid()->text();
+        if (parent_length(column) != entry || std::strncmp(column, column0, entry) != 0) continue;
+        ILusVarBind* binding = bindings->at(i);
+        CLucByteString expected;
+        std::int32_t status = expected.assign(column);
+        if (status == luc::kOk) status = expected.append(index);
+        if (status != luc::kOk) return status;
+        const ILusOid* got = binding->get_oid();
+        if (got != nullptr && std::strcmp(got->text(), expected.c_str()) == 0) continue;
+        ILusOid* oid = lus_create_oid_text(expected.c_str(), &status);
+        if (oid == nullptr) return status;
+        ILusValue* empty = lus_create_value(ILusValue::SYNTAX_NULL, &status);
+        if (empty == nullptr) {
+            oid->release();
+            return status;
+        }
+        binding->set_oid(oid);
+        binding->set_value(empty);
+    }
+    return luc::kOk;
 }
 
 class CLucGetData final : public ILucGetData {
@@ -181,6 +230,16 @@ std::int32_t CLucGetData::get_data(ILusObjectList* rows, const char* root) {
         dispatcher->release();
         return status;
     }
+    // The columns as requested, to keep the replies of one table on one row.
+    ILusVarBindList* columns = nullptr;
+    if (pdu()->get_varbind_list() != nullptr) {
+        columns = pdu()->get_varbind_list()->clone(&status);
+        if (columns == nullptr) {
+            root_oid->release();
+            dispatcher->release();
+            return status;
+        }
+    }
     // The OID the previous step ended on; a reply that does not move past it
     // (an agent that answers an error and echoes the request) ends the walk.
     ILusOid* previous = nullptr;
@@ -216,6 +275,11 @@ std::int32_t CLucGetData::get_data(ILusObjectList* rows, const char* root) {
             oid->release();
             break;
         }
+        status = align_columns(pdu()->get_varbind_list(), columns, oid->text());
+        if (status != luc::kOk) {
+            oid->release();
+            break;
+        }
         ILusPdu* row = pdu()->clone(&status);
         if (row == nullptr) {
             oid->release();
@@ -231,6 +295,7 @@ std::int32_t CLucGetData::get_data(ILusObjectList* rows, const char* root) {
         previous = oid;
     }
     if (previous != nullptr) previous->release();
+    if (columns != nullptr) columns->release();
     root_oid->release();
     dispatcher->release();
     return status;

@@ -131,6 +131,41 @@ TEST_F(GetDataTest, WalkReturnsOneRowPerTableRowInNumericOrder) {
     EXPECT_EQ(rows_of(rows.get()), expected);
 }
 
+// A sparse table: the agent has no cell for column 2 in row 2 and none for
+// column 3 in row 3. GetNext then answers with another row's or column's
+// value, which must not land in this row; the cell stays empty (NULL, named
+// by its own OID) and the later rows keep their own values. A column of
+// another table (its own index) walked alongside is left as answered.
+TEST_F(GetDataTest, WalkKeepsMissingCellsEmptyInTheirRow) {
+    ILucGetData* d = ready();
+    ASSERT_NE(d, nullptr);
+    for (const char* column : {"1.3.6.1.4.1.99999.4.1.1", "1.3.6.1.4.1.99999.4.1.2", "1.3.6.1.4.1.99999.4.1.3",
+                               "1.3.6.1.4.1.99999.5.1.1"}) {
+        ASSERT_EQ(d->add_oid_string(column, false), 0);
+    }
+    ListPtr rows(lus_create_object_list());
+    ASSERT_EQ(d->get_data(rows.get(), "1.3.6.1.4.1.99999.4.1.1"), 0);
+    const std::vector<std::vector<std::string>> expected = {
+        {"1", "a", "x", "other-1"}, {"2", "", "y", "other-2"}, {"3", "c", "", "other-3"}};
+    ASSERT_EQ(rows_of(rows.get()), expected);
+
+    struct Cell {
+        std::size_t row, column;
+        const char* oid;
+    };
+    const Cell empty_cells[] = {{1, 1, "1.3.6.1.4.1.99999.4.1.2.2"}, {2, 2, "1.3.6.1.4.1.99999.4.1.3.3"}};
+    ILusListIterator* it = rows->begin();
+    std::vector<ILusPdu*> pdus;
+    for (ILusPdu* pdu = rows->get(it); pdu != nullptr; rows->advance(it), pdu = rows->get(it)) pdus.push_back(pdu);
+    rows->release_iterator(it);
+    for (const Cell& c : empty_cells) {
+        SCOPED_TRACE(c.oid);
+        ILusVarBind* cell = pdus.at(c.row)->get_varbind_list()->at(c.column);
+        EXPECT_STREQ(cell->get_oid()->text(), c.oid);
+        EXPECT_EQ(cell->get_value()->get_syntax(), ILusValue::SYNTAX_NULL);
+    }
+}
+
 TEST_F(GetDataTest, WalkEndsAtTheEndOfTheAgentsMib) {
     // An SNMPv1 agent answers the GetNext past its last object with noSuchName.
     ILucGetData* d = ready();
