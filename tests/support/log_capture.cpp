@@ -46,9 +46,11 @@ public:
 
     static Output& of(const std::string& session) {
         static std::mutex lock;
-        static std::map<std::string, Output*> outputs;  // kept for the process
+        // Kept, and reachable, for the whole process: sessions hold the outputs
+        // until exit, so neither the map nor its outputs are ever destroyed.
+        static auto* outputs = new std::map<std::string, Output*>();
         std::lock_guard<std::mutex> guard(lock);
-        Output*& output = outputs[session];
+        Output*& output = (*outputs)[session];
         if (output == nullptr) output = new Output(session);
         return *output;
     }
