@@ -1,6 +1,8 @@
 #include "framework/log_file_output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,18 @@
 #include "framework/query.h"
 
 namespace {
+
+// Opens the log file for appending, or truncated after a rotation. A symbolic
+// link at the path is refused (null): the log must not write through a link
+// that someone planted there into another file.
+std::FILE* open_log_file(const char* path, bool truncate) {
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
+    const int fd = ::open(path, flags, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, truncate ? "w" : "a");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
 
 class CLucFileOutput final : public CLucUnknownBase<ILucLogFileOutput> {
 public:
@@ -47,7 +61,7 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_file == nullptr) {
             if (m_path.empty()) return luc::kLoadFailed;
-            m_file = std::fopen(m_path.c_str(), "a");
+            m_file = open_log_file(m_path.c_str(), false);
             if (m_file == nullptr) return luc::kLoadFailed;
             std::fseek(m_file, 0, SEEK_END);
             const long length = std::ftell(m_file);
@@ -61,7 +75,7 @@ public:
             std::fclose(m_file);
             m_file = nullptr;
             rotate();
-            m_file = std::fopen(m_path.c_str(), "w");
+            m_file = open_log_file(m_path.c_str(), true);
             if (m_file == nullptr) return luc::kLoadFailed;
             m_size = 0;
         }
