@@ -17,10 +17,11 @@
  * **Blocking.** Each call runs on the caller's thread and waits for the
  * printer. One SNMP exchange waits at most @p timeout milliseconds for each of
  * its (@p retries + 1) attempts, so at most (retries + 1) × timeout; a
- * negative @p retries makes one attempt, and a @p timeout of 0 or less fails
- * at once with #ZIL_E_TIMEOUT. A request whose answer would be too big is
- * split into several exchanges. SNMPv3 adds one engine-discovery exchange to
- * each request. Which calls make how many exchanges is said per function.
+ * negative @p retries makes one attempt. A community-based request with a
+ * @p timeout of 0 or less fails at once with #ZIL_E_TIMEOUT. A request whose
+ * answer would be too big is split into several exchanges. SNMPv3 adds an
+ * engine-discovery exchange to each request. Which calls make how many
+ * exchanges is said per function.
  *
  * **Replies.** A reply is accepted only from the address and port that were
  * asked, with the request's SNMP version and community, as a Response; any
