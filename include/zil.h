@@ -41,7 +41,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/** @cond ZIL_INTERNAL */
 #if defined(_WIN32)
 #if defined(ZIL_BUILDING_LIBRARY)
 #define ZIL_API __declspec(dllexport)
@@ -59,8 +58,6 @@
 #else
 #define ZIL_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
 #endif
-
-/** @endcond */
 
 #ifdef __cplusplus
 class CZilHandle;

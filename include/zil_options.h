@@ -14,13 +14,11 @@
 
 #include <cstdint>
 
-/** @cond ZIL_INTERNAL */
 #if defined(_WIN32)
 #define ZIL_OPTION_EXPORT __declspec(dllexport)
 #else
 #define ZIL_OPTION_EXPORT __attribute__((visibility("default")))
 #endif
-/** @endcond */
 
 /**
  * @brief The SNMP version and SNMPv3 parameters that CZilDevCommOption::Init() reads.
