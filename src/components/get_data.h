@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "components/v3_params.h"
+#include "components/walk_step.h"
 #include "net/network_address.h"
 
 class ILusObjectList;
@@ -34,4 +35,8 @@ protected:
     virtual ~ILucGetData() = default;                                       // 11
 };
 
+// The walk of get_data ends after at most kLucWalkMaxRows rows and
+// kLucWalkMaxMilliseconds (-7 and a "walk cut" line on the "Zil" log).
 ILucGetData* luc_create_get_data(std::int32_t* status = nullptr);
+// The same with other walk limits (tests).
+ILucGetData* luc_create_get_data(const LucWalkLimits& limits, std::int32_t* status = nullptr);

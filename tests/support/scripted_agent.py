@@ -19,6 +19,8 @@ Behaviours (--behaviour):
                          --error-status (default 2, noSuchName) with index 1
   set-error              every SET gets --error-status with index 1 (GET and
                          GetNext are answered normally)
+  endless                GetNext under 1.3.6.1.4.1.99999.7.1 never ends: column C
+                         answers C.1, then C.2, C.3, ... (INTEGER = the index)
 
 Every SET is recorded in the status file: "last_set" holds its bindings as
 "<oid>=<value class>:<value>" joined by ";", "last_set_community" its community.
@@ -39,6 +41,7 @@ from pyasn1.type import univ
 from pysnmp.proto import api
 
 FAMILY_OID = "1.3.6.1.4.1.297.1.11.93.1.38.4.1"
+ENDLESS_ENTRY = (1, 3, 6, 1, 4, 1, 99999, 7, 1)
 TOO_BIG = 1
 
 
@@ -200,6 +203,21 @@ class Agent:
                 self.send(self.encode(mod, req_msg, rsp), peer)
                 return
 
+        if b == "endless" and req_pdu.isSameTypeWith(mod.GetNextRequestPDU()):
+            rsp_pdu = mod.apiPDU.getResponse(req_pdu)
+            out = []
+            for name, _ in var_binds:
+                key = tuple(name)
+                if key[:len(ENDLESS_ENTRY)] == ENDLESS_ENTRY and len(key) > len(ENDLESS_ENTRY):
+                    column = key[:len(ENDLESS_ENTRY) + 1]
+                    index = key[len(column)] + 1 if len(key) > len(column) else 1
+                    out.append((univ.ObjectIdentifier(column + (index,)), mod.Integer(index)))
+                else:
+                    out.append((name, mod.Integer(0)))
+            mod.apiPDU.setVarBinds(rsp_pdu, out)
+            self.send(self.encode(mod, req_msg, rsp_pdu), peer)
+            return
+
         rsp_pdu = self.answer(ver, mod, req_pdu, var_binds)
         if b == "big-reply":
             out = list(mod.apiPDU.getVarBinds(rsp_pdu))
@@ -235,7 +253,7 @@ def main():
     p.add_argument("--behaviour", default="normal",
                    choices=["normal", "other-id", "other-id-only", "garbage",
                             "garbage-then-good", "silent", "big-reply", "toobig",
-                            "second-fragment-error", "set-error"])
+                            "second-fragment-error", "set-error", "endless"])
     p.add_argument("--max-bindings", type=int, default=4)
     p.add_argument("--error-status", type=int, default=2)
     p.add_argument("--delay-ms", type=int, default=0)
