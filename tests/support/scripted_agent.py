@@ -19,6 +19,12 @@ Behaviours (--behaviour):
                          --error-status (default 2, noSuchName) with index 1
   set-error              every SET gets --error-status with index 1 (GET and
                          GetNext are answered normally)
+  forged-KIND            first a forged reply with the request's id and the value
+                         "forged" (or 3000 bytes), then the right reply. KIND:
+                         port (from a second port of the same address),
+                         community (another community), version (the other
+                         version), type (a GetRequest PDU), big-port (3000 bytes,
+                         from a second port), big-id (3000 bytes, another id)
   endless                GetNext under 1.3.6.1.4.1.99999.7.1 never ends: column C
                          answers C.1, then C.2, C.3, ... (INTEGER = the index)
 
@@ -69,6 +75,8 @@ class Agent:
         self.sock = socket.socket(family, socket.SOCK_DGRAM)
         self.sock.bind((args.address, args.port))
         self.port = self.sock.getsockname()[1]
+        self.second = socket.socket(family, socket.SOCK_DGRAM)
+        self.second.bind((args.address, 0))
         self.mibs = {0: initial_mib(0), 1: initial_mib(1)}
         self.counters = dict(received=0, decoded=0, undecodable=0, replies=0, toobig=0,
                              fragment_errors=0, last_request_id=-1, max_bindings_seen=0)
@@ -87,13 +95,33 @@ class Agent:
         os.replace(tmp, self.args.status_file)
 
     # ---- replies -----------------------------------------------------------
-    def send(self, data, peer):
+    def send(self, data, peer, sock=None):
         if self.args.delay_ms:
             time.sleep(self.args.delay_ms / 1000.0)
         # Counted before it leaves, so a test that got the reply sees the count.
         self.counters["replies"] += 1
         self.write_status()
-        self.sock.sendto(data, peer)
+        (sock or self.sock).sendto(data, peer)
+
+    def send_forged(self, kind, ver, mod, req_msg, req_pdu, var_binds, req_id, peer):
+        big = kind.startswith("big-")
+        value = b"B" * 3000 if big else b"forged"
+        community = mod.apiMessage.getCommunity(req_msg)
+        if kind == "version":
+            mod = api.protoModules[1 - ver]
+        if kind == "type":
+            pdu = mod.GetRequestPDU()
+        else:
+            pdu = mod.GetResponsePDU()
+        mod.apiPDU.setDefaults(pdu)
+        mod.apiPDU.setRequestID(pdu, req_id + 1000 if kind == "big-id" else req_id)
+        mod.apiPDU.setVarBinds(pdu, [(name, mod.OctetString(value)) for name, _ in var_binds])
+        msg = mod.Message()
+        mod.apiMessage.setDefaults(msg)
+        mod.apiMessage.setCommunity(msg, "forged-community" if kind == "community" else community)
+        mod.apiMessage.setPDU(msg, pdu)
+        sock = self.second if kind in ("port", "big-port") else self.sock
+        self.send(encoder.encode(msg), peer, sock)
 
     def answer(self, ver, mod, req_pdu, var_binds):
         """Fills a response PDU with the normal answer."""
@@ -203,6 +231,9 @@ class Agent:
                 self.send(self.encode(mod, req_msg, rsp), peer)
                 return
 
+        if b.startswith("forged-"):
+            self.send_forged(b[len("forged-"):], ver, mod, req_msg, req_pdu, var_binds, req_id, peer)
+
         if b == "endless" and req_pdu.isSameTypeWith(mod.GetNextRequestPDU()):
             rsp_pdu = mod.apiPDU.getResponse(req_pdu)
             out = []
@@ -253,7 +284,9 @@ def main():
     p.add_argument("--behaviour", default="normal",
                    choices=["normal", "other-id", "other-id-only", "garbage",
                             "garbage-then-good", "silent", "big-reply", "toobig",
-                            "second-fragment-error", "set-error", "endless"])
+                            "second-fragment-error", "set-error", "endless",
+                            "forged-port", "forged-community", "forged-version",
+                            "forged-type", "forged-big-port", "forged-big-id"])
     p.add_argument("--max-bindings", type=int, default=4)
     p.add_argument("--error-status", type=int, default=2)
     p.add_argument("--delay-ms", type=int, default=0)
