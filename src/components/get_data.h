@@ -23,7 +23,8 @@ public:
     virtual std::int32_t add_oid_string(const char* oid, bool append_zero) = 0;         // 3
     virtual std::int32_t add_oid_integer(const char* oid, const char* index, int value) = 0;  // 4
     virtual std::int32_t set_data() = 0;                                    // 5
-    // GetNext walk from the columns added; one PDU per row is appended to rows.
+    // GetNext walk from the columns added (root: the first of them); one PDU
+    // per row is appended to rows, its cells lined up as CLucWalkStepper says.
     virtual std::int32_t get_data(ILusObjectList* rows, const char* root) = 0;  // 6
     // GET; the text of the first value, cut to `size` bytes with its NUL.
     virtual std::int32_t get_string(char* out, std::size_t size) = 0;      // 7

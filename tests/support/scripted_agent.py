@@ -25,6 +25,8 @@ Behaviours (--behaviour):
                          community (another community), version (the other
                          version), type (a GetRequest PDU), big-port (3000 bytes,
                          from a second port), big-id (3000 bytes, another id)
+  many-ports             the right reply from its own port and from four more
+                         ports of the same address
   endless                GetNext under 1.3.6.1.4.1.99999.7.1 never ends: column C
                          answers C.1, then C.2, C.3, ... (INTEGER = the index)
 
@@ -77,6 +79,12 @@ class Agent:
         self.port = self.sock.getsockname()[1]
         self.second = socket.socket(family, socket.SOCK_DGRAM)
         self.second.bind((args.address, 0))
+        self.extra = []
+        if args.behaviour == "many-ports":
+            for _ in range(4):
+                extra = socket.socket(family, socket.SOCK_DGRAM)
+                extra.bind((args.address, 0))
+                self.extra.append(extra)
         self.mibs = {0: initial_mib(0), 1: initial_mib(1)}
         self.counters = dict(received=0, decoded=0, undecodable=0, replies=0, toobig=0,
                              fragment_errors=0, last_request_id=-1, max_bindings_seen=0)
@@ -263,6 +271,8 @@ class Agent:
             if b == "other-id-only":
                 return
         self.send(self.encode(mod, req_msg, rsp_pdu), peer)
+        for extra in self.extra:
+            self.send(self.encode(mod, req_msg, rsp_pdu), peer, extra)
 
     def run(self):
         deadline = time.monotonic() + self.args.max_runtime
@@ -286,7 +296,7 @@ def main():
                             "garbage-then-good", "silent", "big-reply", "toobig",
                             "second-fragment-error", "set-error", "endless",
                             "forged-port", "forged-community", "forged-version",
-                            "forged-type", "forged-big-port", "forged-big-id"])
+                            "forged-type", "forged-big-port", "forged-big-id", "many-ports"])
     p.add_argument("--max-bindings", type=int, default=4)
     p.add_argument("--error-status", type=int, default=2)
     p.add_argument("--delay-ms", type=int, default=0)
