@@ -1,7 +1,12 @@
 # Per-layer extra dependencies (external libraries) go here.
 
-# The SNMPv3 session runs on Net-SNMP (Debian's libsnmp-dev).
-pkg_check_modules(ZIL_NETSNMP REQUIRED IMPORTED_TARGET netsnmp)
+# The SNMPv3 session runs on Net-SNMP (Debian's libsnmp-dev; on Windows the
+# static build in ZIL_WINDOWS_DEPS_PREFIX).
+if(WIN32)
+  include(${PROJECT_SOURCE_DIR}/cmake/windows_deps.cmake)
+else()
+  pkg_check_modules(ZIL_NETSNMP REQUIRED IMPORTED_TARGET netsnmp)
+endif()
 target_link_libraries(zil_session_obj PUBLIC PkgConfig::ZIL_NETSNMP)
 target_link_libraries(zil_session PUBLIC PkgConfig::ZIL_NETSNMP)
 # The shared library is defined after this file is read.

@@ -1,6 +1,7 @@
 #include "framework/log.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "framework/log_manager.h"
 #include "framework/log_null.h"
@@ -8,14 +9,14 @@
 namespace {
 
 // Trivially destructible, so still usable while static objects end.
-constinit std::mutex g_singleton_lock;
+constinit CLucStaticMutex g_singleton_lock;
 CLucLogManager* g_manager = nullptr;
 bool g_manager_ended = false;
 
 void end_manager_at_exit() {
     CLucLogManager* manager = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_singleton_lock);
+        std::lock_guard<CLucStaticMutex> guard(g_singleton_lock);
         manager = g_manager;
         g_manager = nullptr;
         g_manager_ended = true;
@@ -29,7 +30,7 @@ constinit CLucModuleLog g_snmp_log("snmp");
 }  // namespace
 
 ILucLogManager* luc_get_log_manager(std::int32_t* status) {
-    std::lock_guard<std::mutex> guard(g_singleton_lock);
+    std::lock_guard<CLucStaticMutex> guard(g_singleton_lock);
     if (g_manager_ended) {
         luc::set_status(status, luc::kNotAvailable);
         return nullptr;
@@ -66,7 +67,7 @@ ILucLogSession* CLucModuleLog::session() {
         ILucLogSession* cached = m_session.load(std::memory_order_acquire);
         if (cached != nullptr) return cached;
     }
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CLucStaticMutex> guard(m_lock);
     generation = luc_log_generation();
     if (m_generation.load(std::memory_order_relaxed) == generation) {
         ILucLogSession* cached = m_session.load(std::memory_order_relaxed);

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
-#include <mutex>
 
+#include "framework/static_mutex.h"
 #include "framework/unknown.h"
 
 enum ELogLevel : std::int32_t {
@@ -130,7 +130,7 @@ private:
     std::atomic<ILucLogSession*> m_session{nullptr};
     std::atomic<std::uint64_t> m_generation{0};
     const char* m_module;
-    std::mutex m_lock;
+    CLucStaticMutex m_lock;
 };
 
 CLucModuleLog& luc_socket_log();

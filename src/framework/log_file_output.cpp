@@ -8,6 +8,7 @@
 #include <new>
 
 #include "framework/byte_string.h"
+#include "framework/log_file_open.h"
 #include "framework/log_null.h"
 #include "framework/query.h"
 
@@ -47,7 +48,7 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_file == nullptr) {
             if (m_path.empty()) return luc::kLoadFailed;
-            m_file = std::fopen(m_path.c_str(), "a");
+            m_file = luc_open_log_file(m_path.c_str(), false);
             if (m_file == nullptr) return luc::kLoadFailed;
             std::fseek(m_file, 0, SEEK_END);
             const long length = std::ftell(m_file);
@@ -61,7 +62,7 @@ public:
             std::fclose(m_file);
             m_file = nullptr;
             rotate();
-            m_file = std::fopen(m_path.c_str(), "w");
+            m_file = luc_open_log_file(m_path.c_str(), true);
             if (m_file == nullptr) return luc::kLoadFailed;
             m_size = 0;
         }

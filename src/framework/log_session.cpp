@@ -1,12 +1,10 @@
 #include "framework/log_session.h"
 
-#include <sys/syscall.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "framework/log_clock.h"
 
 namespace {
 
@@ -165,20 +163,16 @@ std::size_t CLucLogSession::format_header(char* line, const char* name, std::int
     };
 
     if ((columns & LOG_COLUMN_TIME) != 0) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        tm local{};
-        localtime_r(&now.tv_sec, &local);
-        put(std::snprintf(line + len, room - len, "%04d/%02d/%02d %02d:%02d:%02d:%03d", local.tm_year + 1900,
-                          local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                          static_cast<int>(now.tv_nsec / 1000000)));
+        LucLocalTime now{};
+        NLucLogClock::local_time(&now);
+        put(std::snprintf(line + len, room - len, "%04d/%02d/%02d %02d:%02d:%02d:%03d", now.year, now.month,
+                          now.day, now.hour, now.minute, now.second, now.millisecond));
     } else {
         put(std::snprintf(line + len, room - len, "%23s", ""));
     }
     put(std::snprintf(line + len, room - len, ", "));
 
-    const unsigned long ids[2] = {static_cast<unsigned long>(getpid()),
-                                  static_cast<unsigned long>(syscall(SYS_gettid))};
+    const unsigned long ids[2] = {NLucLogClock::process_id(), NLucLogClock::thread_id()};
     const std::int32_t switches[2] = {LOG_COLUMN_PROCESS, LOG_COLUMN_THREAD};
     for (int i = 0; i < 2; ++i) {
         if ((columns & switches[i]) == 0) {

@@ -14,9 +14,14 @@
 
 namespace NLucPlatform {
 
-IpHelperSymbols g_ip_helper_symbols = {};
-
 namespace {
+
+// The platform symbols the entry points stand on, resolved by set_api.
+struct IpHelperSymbols {
+    void* getifaddrs;
+    void* freeifaddrs;
+    void* if_nametoindex;
+} g_ip_helper_symbols = {};
 
 constexpr int kArphrdIp6Gre = 823;  // not in every libc header
 
@@ -130,6 +135,20 @@ std::uint32_t check_size(std::size_t count, std::size_t record_size, const void*
 }
 
 }  // namespace
+
+const IpHelperRequirement kIpHelperRequirements[3] = {
+    {{"getifaddrs", "freeifaddrs", "if_nametoindex"}},
+    {{"getifaddrs", "freeifaddrs", nullptr}},
+    {{"getifaddrs", "freeifaddrs", nullptr}},
+};
+
+void** ip_helper_symbol_slot(const char* name) {
+    if (std::string_view(name) == "getifaddrs") return &g_ip_helper_symbols.getifaddrs;
+    if (std::string_view(name) == "freeifaddrs") return &g_ip_helper_symbols.freeifaddrs;
+    return &g_ip_helper_symbols.if_nametoindex;
+}
+
+void clear_ip_helper_symbols() { g_ip_helper_symbols = {}; }
 
 std::uint32_t get_adapters_info(LucAdapterInfo* buffer, std::uint32_t* size) {
     AdapterList list;

@@ -2,6 +2,7 @@
 #include "net/ip_help_api.h"
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string_view>
 
@@ -36,11 +37,8 @@ struct ModuleKeeper {
     }
 } g_keeper;
 
-// Each entry point of this library stands on platform functions; it is
-// available only when all of them resolve.
 struct Entry {
-    const char* name;             // the entry point, as logged
-    const char* platform_names[3];
+    const char* name;  // the entry point, as logged
     void* implementation;
     void** pointer;
 };
@@ -50,37 +48,29 @@ void** slot(F& pointer) {
     return reinterpret_cast<void**>(&pointer);
 }
 
-void** platform_slot(const char* name) {
-    NLucPlatform::IpHelperSymbols& symbols = NLucPlatform::g_ip_helper_symbols;
-    if (std::string_view(name) == "getifaddrs") return &symbols.getifaddrs;
-    if (std::string_view(name) == "freeifaddrs") return &symbols.freeifaddrs;
-    return &symbols.if_nametoindex;
-}
-
 }  // namespace
 
 std::int32_t set_api(void* module) {
     ILucLogSession* log = luc_socket_log().session();
     CLucTraceScope trace(log, "NLucIpHelpAPI::set_api");
     const Entry entries[] = {
-        {"GetBestInterfaceEx", {"getifaddrs", "freeifaddrs", "if_nametoindex"},
-         reinterpret_cast<void*>(&NLucPlatform::get_best_interface), slot(GetBestInterfaceEx)},
-        {"GetAdaptersInfo", {"getifaddrs", "freeifaddrs", nullptr},
-         reinterpret_cast<void*>(&NLucPlatform::get_adapters_info), slot(GetAdaptersInfo)},
-        {"GetAdaptersAddresses", {"getifaddrs", "freeifaddrs", nullptr},
-         reinterpret_cast<void*>(&NLucPlatform::get_adapters_addresses), slot(GetAdaptersAddresses)},
+        {"GetBestInterfaceEx", reinterpret_cast<void*>(&NLucPlatform::get_best_interface), slot(GetBestInterfaceEx)},
+        {"GetAdaptersInfo", reinterpret_cast<void*>(&NLucPlatform::get_adapters_info), slot(GetAdaptersInfo)},
+        {"GetAdaptersAddresses", reinterpret_cast<void*>(&NLucPlatform::get_adapters_addresses),
+         slot(GetAdaptersAddresses)},
     };
-    for (const Entry& entry : entries) {
+    for (std::size_t i = 0; i < sizeof(entries) / sizeof(entries[0]); ++i) {
+        const Entry& entry = entries[i];
         bool complete = true;
         int error = 0;
-        for (const char* platform_name : entry.platform_names) {
+        for (const char* platform_name : NLucPlatform::kIpHelperRequirements[i].names) {
             if (platform_name == nullptr) break;
             void* symbol = resolve(module, platform_name, &error);
             if (symbol == nullptr) {
                 complete = false;
                 break;
             }
-            *platform_slot(platform_name) = symbol;
+            *NLucPlatform::ip_helper_symbol_slot(platform_name) = symbol;
         }
         *entry.pointer = complete ? entry.implementation : nullptr;
         if (!complete) {
@@ -122,7 +112,7 @@ void reset() {
     GetBestInterfaceEx = nullptr;
     GetAdaptersInfo = nullptr;
     GetAdaptersAddresses = nullptr;
-    NLucPlatform::g_ip_helper_symbols = {};
+    NLucPlatform::clear_ip_helper_symbols();
 }
 
 bool loaded() { return g_module.load() != nullptr; }

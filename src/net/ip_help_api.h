@@ -78,11 +78,15 @@ std::uint32_t get_adapters_info(LucAdapterInfo* buffer, std::uint32_t* size);
 std::uint32_t get_adapters_addresses(std::uint32_t family, std::uint32_t flags, LucAdapterAddresses* buffer,
                                      std::uint32_t* size);
 std::uint32_t get_best_interface(const char* address, std::uint32_t* index);
-// The platform symbols each entry point needs; set_api resolves them by name.
-struct IpHelperSymbols {
-    void* getifaddrs;
-    void* freeifaddrs;
-    void* if_nametoindex;
+// The platform symbols each entry point stands on, in the order of the entry
+// points (GetBestInterfaceEx, GetAdaptersInfo, GetAdaptersAddresses); an entry
+// point is available only when all of its symbols resolve.
+struct IpHelperRequirement {
+    const char* names[3];  // null-padded
 };
-extern IpHelperSymbols g_ip_helper_symbols;
+extern const IpHelperRequirement kIpHelperRequirements[3];
+// Where set_api keeps a resolved symbol of those lists.
+void** ip_helper_symbol_slot(const char* name);
+// Forgets every resolved symbol.
+void clear_ip_helper_symbols();
 }  // namespace NLucPlatform

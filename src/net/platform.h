@@ -1,23 +1,17 @@
 // The platform's socket interface as the layers above see it: system headers,
 // handle type, the family and option numbers, and the few behaviours that
 // differ between platforms (last error, closing, truncation, start-up
-// counting). Only this header and its platform_<os>.cpp know the OS.
+// counting). Only this header, its platform_<os>.h and platform_<os>.cpp know
+// the OS.
 #pragma once
 
 #include <cstdint>
 
-#include <arpa/inet.h>
-#include <net/if.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/select.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-
-using LucSocket = int;
-inline constexpr LucSocket kLucInvalidSocket = -1;  // all ones
-using LucSockLen = socklen_t;
+#if defined(_WIN32)
+#include "net/platform_windows.h"
+#else
+#include "net/platform_posix.h"
+#endif
 
 // Every system socket address is handled in a buffer of this size.
 inline constexpr int kLucSockAddrSize = 128;
@@ -27,25 +21,8 @@ struct alignas(8) LucSockAddrBuffer {
     const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(bytes); }
 };
 
-// IPX socket address, laid out as the platform expects it.
-struct LucSockAddrIpx {
-    std::uint16_t family;
-    std::uint16_t socket;  // network byte order
-    std::uint32_t network; // bytes in text order
-    unsigned char node[6];
-    std::uint8_t type;
-    std::uint8_t zero;
-};
-
 namespace NLucPlatform {
 
-inline constexpr int kFamilyInet = AF_INET;
-inline constexpr int kFamilyInet6 = AF_INET6;
-inline constexpr int kFamilyIpx = 4;  // AF_IPX
-inline constexpr int kTypeDatagram = SOCK_DGRAM;
-// Added to the socket type: library sockets must not leak into child processes.
-inline constexpr int kTypeFlags = SOCK_CLOEXEC;
-inline constexpr int kIpxProtocol = 0;
 inline constexpr int kSockAddrInSize = sizeof(sockaddr_in);
 inline constexpr int kSockAddrIpxSize = sizeof(LucSockAddrIpx);
 inline constexpr int kSockAddrIn6Size = sizeof(sockaddr_in6);
@@ -87,9 +64,18 @@ long receive_from(LucSocket socket, void* buffer, int size, sockaddr* from, LucS
 
 // Run-time library loading: a module handle or null; symbol lookup writes
 // kErrorProcNotFound / kErrorModuleNotFound into *error when it fails.
-void* open_library(const char* file_name, bool lazy);
+// `alternative` picks the platform's second way of loading (Windows: the
+// altered search path; POSIX: lazy binding).
+void* open_library(const char* file_name, bool alternative);
 int close_library(void* handle);  // 1 on success, 0 on failure
+// Frees the module where that is safe: the close_library result, 1 when the
+// platform is one that must keep it, 0 when the platform cannot be told.
+int close_library_if_safe(void* handle);
 void* find_symbol(void* module, const char* name, int* error);
+
+// What the SNMPv3 engine needs from the platform before it runs, done once per
+// process: 0, or -10 when a system library cannot be loaded.
+std::int32_t prepare_snmp_engine();
 
 // The file that stands for the socket library and the IP helper library.
 extern const char* const kSocketLibrary;

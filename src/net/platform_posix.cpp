@@ -32,6 +32,9 @@ int version_rank(std::uint16_t version) {
 
 int last_error() { return errno; }
 
+// Net-SNMP uses the C library's sockets and its own crypto: nothing to prepare.
+std::int32_t prepare_snmp_engine() { return 0; }
+
 void set_last_error(int error) { errno = error; }
 
 int startup(std::uint16_t version) {
@@ -109,15 +112,18 @@ long receive_from(LucSocket socket, void* buffer, int size, sockaddr* from, LucS
     return static_cast<long>(got);
 }
 
-void* open_library(const char* file_name, bool lazy) {
+void* open_library(const char* file_name, bool alternative) {
     if (file_name == nullptr || *file_name == '\0') return nullptr;
-    return dlopen(file_name, (lazy ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
+    return dlopen(file_name, (alternative ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
 }
 
 int close_library(void* handle) {
     if (handle == nullptr) return 0;
     return dlclose(handle) == 0 ? 1 : 0;
 }
+
+// Every POSIX platform this build runs on frees modules safely.
+int close_library_if_safe(void* handle) { return close_library(handle); }
 
 void* find_symbol(void* module, const char* name, int* error) {
     if (module == nullptr || name == nullptr) {

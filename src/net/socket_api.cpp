@@ -10,26 +10,33 @@
 
 namespace NLucSocketAPI {
 
-int (*p_socket)(int, int, int) = nullptr;
-int (*p_bind)(int, const sockaddr*, LucSockLen) = nullptr;
-int (*p_getsockname)(int, sockaddr*, LucSockLen*) = nullptr;
-int (*p_setsockopt)(int, int, int, const void*, LucSockLen) = nullptr;
-int (*p_getsockopt)(int, int, int, void*, LucSockLen*) = nullptr;
-in_addr_t (*p_inet_addr)(const char*) = nullptr;
+LucSocket (*p_socket)(int, int, int) = nullptr;
+int (*p_bind)(LucSocket, const sockaddr*, LucSockLen) = nullptr;
+int (*p_getsockname)(LucSocket, sockaddr*, LucSockLen*) = nullptr;
+int (*p_setsockopt)(LucSocket, int, int, const void*, LucSockLen) = nullptr;
+int (*p_getsockopt)(LucSocket, int, int, void*, LucSockLen*) = nullptr;
+LucInAddr (*p_inet_addr)(const char*) = nullptr;
 char* (*p_inet_ntoa)(in_addr) = nullptr;
-ssize_t (*p_sendto)(int, const void*, size_t, int, const sockaddr*, LucSockLen) = nullptr;
-ssize_t (*p_recvfrom)(int, void*, size_t, int, sockaddr*, LucSockLen*) = nullptr;
+LucIoResult (*p_sendto)(LucSocket, const void*, LucIoSize, int, const sockaddr*, LucSockLen) = nullptr;
+LucIoResult (*p_recvfrom)(LucSocket, void*, LucIoSize, int, sockaddr*, LucSockLen*) = nullptr;
 int (*p_select)(int, fd_set*, fd_set*, fd_set*, timeval*) = nullptr;
-int (*p_close)(int) = nullptr;
-int (*p_poll)(pollfd*, nfds_t, int) = nullptr;
 std::uint16_t (*p_htons)(std::uint16_t) = nullptr;
 std::uint16_t (*p_ntohs)(std::uint16_t) = nullptr;
 std::uint32_t (*p_htonl)(std::uint32_t) = nullptr;
 std::uint32_t (*p_ntohl)(std::uint32_t) = nullptr;
-int (*p_gethostname)(char*, size_t) = nullptr;
+int (*p_gethostname)(char*, LucHostNameSize) = nullptr;
+#if defined(_WIN32)
+int (*p_WSAStartup)(std::uint16_t, WSADATA*) = nullptr;
+int (*p_WSACleanup)() = nullptr;
+int (*p_WSAGetLastError)() = nullptr;
+int (*p_closesocket)(LucSocket) = nullptr;
+#else
+int (*p_close)(int) = nullptr;
+int (*p_poll)(pollfd*, nfds_t, int) = nullptr;
+#endif
 
 int (*p_getaddrinfo)(const char*, const char*, const addrinfo*, addrinfo**) = nullptr;
-int (*p_getnameinfo)(const sockaddr*, LucSockLen, char*, LucSockLen, char*, LucSockLen, int) = nullptr;
+int (*p_getnameinfo)(const sockaddr*, LucSockLen, char*, LucHostNameSize, char*, LucHostNameSize, int) = nullptr;
 void (*p_freeaddrinfo)(addrinfo*) = nullptr;
 
 namespace {
@@ -44,6 +51,54 @@ void** slot(F& pointer) {
     return reinterpret_cast<void**>(&pointer);
 }
 
+#if defined(_WIN32)
+// Entry points the library resolves but never calls: their presence is part
+// of what makes a module the socket library.
+void* p_gethostbyname = nullptr;
+void* p_gethostbyaddr = nullptr;
+void* p_getservbyname = nullptr;
+void* p_connect = nullptr;
+void* p_listen = nullptr;
+void* p_ioctlsocket = nullptr;
+void* p_recv = nullptr;
+void* p_send = nullptr;
+void* p_accept = nullptr;
+void* p_fd_is_set = nullptr;
+
+// Resolved in this order; a null entry ends each table.
+const Entry kRequired[] = {
+    {slot(p_WSAStartup), "WSAStartup"},
+    {slot(p_WSACleanup), "WSACleanup"},
+    {slot(p_WSAGetLastError), "WSAGetLastError"},
+    {slot(p_socket), "socket"},
+    {slot(p_bind), "bind"},
+    {slot(p_htons), "htons"},
+    {slot(p_ntohs), "ntohs"},
+    {slot(p_getsockname), "getsockname"},
+    {slot(p_gethostname), "gethostname"},
+    {&p_gethostbyname, "gethostbyname"},
+    {slot(p_getsockopt), "getsockopt"},
+    {slot(p_setsockopt), "setsockopt"},
+    {slot(p_inet_addr), "inet_addr"},
+    {slot(p_inet_ntoa), "inet_ntoa"},
+    {slot(p_sendto), "sendto"},
+    {slot(p_recvfrom), "recvfrom"},
+    {slot(p_select), "select"},
+    {slot(p_closesocket), "closesocket"},
+    {&p_gethostbyaddr, "gethostbyaddr"},
+    {&p_getservbyname, "getservbyname"},
+    {slot(p_htonl), "htonl"},
+    {slot(p_ntohl), "ntohl"},
+    {&p_connect, "connect"},
+    {&p_listen, "listen"},
+    {&p_ioctlsocket, "ioctlsocket"},
+    {&p_recv, "recv"},
+    {&p_send, "send"},
+    {&p_accept, "accept"},
+    {&p_fd_is_set, "__WSAFDIsSet"},
+    {nullptr, nullptr},
+};
+#else
 // Resolved in this order; a null entry ends each table.
 const Entry kRequired[] = {
     {slot(p_socket), "socket"},
@@ -65,6 +120,7 @@ const Entry kRequired[] = {
     {slot(p_ntohl), "ntohl"},
     {nullptr, nullptr},
 };
+#endif
 
 const Entry kOptional[] = {
     {slot(p_getaddrinfo), "getaddrinfo"},
@@ -213,7 +269,7 @@ void* luc_load_library(const char* file_name, std::int32_t mode) {
 }
 
 std::int32_t luc_free_library(void* handle, std::int32_t mode) {
-    // Every platform this build runs on frees modules safely, so modes 0 and 1 agree.
-    if (mode == 0 || mode == 1) return NLucPlatform::close_library(handle);
+    if (mode == 0) return NLucPlatform::close_library(handle);
+    if (mode == 1) return NLucPlatform::close_library_if_safe(handle);
     return 0;
 }

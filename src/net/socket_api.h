@@ -10,28 +10,35 @@
 
 namespace NLucSocketAPI {
 
-// Required entry points.
-extern int (*p_socket)(int, int, int);
-extern int (*p_bind)(int, const sockaddr*, LucSockLen);
-extern int (*p_getsockname)(int, sockaddr*, LucSockLen*);
-extern int (*p_setsockopt)(int, int, int, const void*, LucSockLen);
-extern int (*p_getsockopt)(int, int, int, void*, LucSockLen*);
-extern in_addr_t (*p_inet_addr)(const char*);
+// Required entry points, typed as the platform declares them.
+extern LucSocket (*p_socket)(int, int, int);
+extern int (*p_bind)(LucSocket, const sockaddr*, LucSockLen);
+extern int (*p_getsockname)(LucSocket, sockaddr*, LucSockLen*);
+extern int (*p_setsockopt)(LucSocket, int, int, const void*, LucSockLen);
+extern int (*p_getsockopt)(LucSocket, int, int, void*, LucSockLen*);
+extern LucInAddr (*p_inet_addr)(const char*);
 extern char* (*p_inet_ntoa)(in_addr);
-extern ssize_t (*p_sendto)(int, const void*, size_t, int, const sockaddr*, LucSockLen);
-extern ssize_t (*p_recvfrom)(int, void*, size_t, int, sockaddr*, LucSockLen*);
+extern LucIoResult (*p_sendto)(LucSocket, const void*, LucIoSize, int, const sockaddr*, LucSockLen);
+extern LucIoResult (*p_recvfrom)(LucSocket, void*, LucIoSize, int, sockaddr*, LucSockLen*);
 extern int (*p_select)(int, fd_set*, fd_set*, fd_set*, timeval*);
-extern int (*p_close)(int);
-extern int (*p_poll)(pollfd*, nfds_t, int);
 extern std::uint16_t (*p_htons)(std::uint16_t);
 extern std::uint16_t (*p_ntohs)(std::uint16_t);
 extern std::uint32_t (*p_htonl)(std::uint32_t);
 extern std::uint32_t (*p_ntohl)(std::uint32_t);
-extern int (*p_gethostname)(char*, size_t);
+extern int (*p_gethostname)(char*, LucHostNameSize);
+#if defined(_WIN32)
+extern int (*p_WSAStartup)(std::uint16_t, WSADATA*);
+extern int (*p_WSACleanup)();
+extern int (*p_WSAGetLastError)();
+extern int (*p_closesocket)(LucSocket);
+#else
+extern int (*p_close)(int);
+extern int (*p_poll)(pollfd*, nfds_t, int);
+#endif
 
 // Optional entry points; all three present switch IPv6 on.
 extern int (*p_getaddrinfo)(const char*, const char*, const addrinfo*, addrinfo**);
-extern int (*p_getnameinfo)(const sockaddr*, LucSockLen, char*, LucSockLen, char*, LucSockLen, int);
+extern int (*p_getnameinfo)(const sockaddr*, LucSockLen, char*, LucHostNameSize, char*, LucHostNameSize, int);
 extern void (*p_freeaddrinfo)(addrinfo*);
 
 // Resolves both tables from a loaded module. 0, or -1 when a required entry

@@ -2,6 +2,9 @@
 #include "framework/alloc_hook/alloc_hook.h"
 
 #include <malloc.h>
+#if defined(_WIN32)
+#define malloc_usable_size _msize
+#endif
 
 #include <atomic>
 #include <cstdlib>

@@ -19,6 +19,12 @@ extern struct tree* Mib;
 
 namespace {
 
+#if defined(_WIN32)
+constexpr char kNullDevice[] = "NUL";
+#else
+constexpr char kNullDevice[] = "/dev/null";
+#endif
+
 std::recursive_mutex g_engine_lock;
 bool g_initialised = false;
 thread_local int t_depth = 0;
@@ -54,8 +60,8 @@ void initialise_engine() {
     // Directories set here are not looked up in the environment. Nothing can
     // be created below /dev/null, so the certificate index that init_snmp
     // tries to write regardless of the flags above stays unwritten.
-    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, "/dev/null");
-    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CONFIGURATION_DIR, "/dev/null");
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, kNullDevice);
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CONFIGURATION_DIR, kNullDevice);
     netsnmp_set_mib_directory("");
     if (Mib == nullptr) Mib = &g_no_mib_tree;
 
@@ -95,6 +101,8 @@ std::int32_t setup() {
     if (t_depth++ > 0) return luc::kOk;
     const std::int32_t loaded = NLucSocketAPI::load();
     if (loaded != luc::kOk) return loaded;
+    const std::int32_t prepared = NLucPlatform::prepare_snmp_engine();
+    if (prepared != luc::kOk) return prepared;
     if (!g_initialised) {
         initialise_engine();
         g_initialised = true;

@@ -1,13 +1,14 @@
 // v3RequestSession: SNMPv3 requests with the User-based Security Model,
 // carried out by Net-SNMP. The library's PDU and target are converted into a
 // Net-SNMP session and PDU, and the response back into the same objects.
-#include <sys/socket.h>
 
 #include <new>
 
 #include "framework/log.h"
 #include "framework/status.h"
 #include "net/network_address.h"
+#include "net/platform.h"
+#include "net/socket_api.h"
 #include "snmp/ber/ber_status.h"
 #include "snmp/model/packet.h"
 #include "snmp/model/packet_list.h"
@@ -217,7 +218,8 @@ std::int32_t v3RequestSession::get_engine_id_broad_cast(ILusSnmpTarget* target, 
         if (transport != nullptr && transport->sock >= 0 &&
             target->get_address()->get_protocol() == ILucNetworkAddress::PROTOCOL_UDP) {
             const int on = 1;
-            if (::setsockopt(transport->sock, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+            if (NLucSocketAPI::p_setsockopt(static_cast<LucSocket>(transport->sock), SOL_SOCKET, SO_BROADCAST, &on,
+                                            sizeof on) != 0) {
                 luc_log("snmp", LOG_ERROR, "get_engine_id_broad_cast(): broadcast refused.");
             }
         }

@@ -1,14 +1,10 @@
 #include "snmp/session/v3_synch_response.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "framework/log.h"
+#include "net/platform.h"
 #include "snmp/session/v3_netsnmp.h"
 
 namespace NLusV3Engine {
