@@ -47,6 +47,8 @@ function(zil_windows_tests name dir lib)
   add_executable(test_${name} ${_tests} ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_main.cpp)
   target_link_libraries(test_${name} PRIVATE ${lib} zil_test_support
     GTest::gtest GTest::gmock ${ARGN})
+  # Windows versions of test headers (windows/include/<same path>) come first.
+  target_include_directories(test_${name} BEFORE PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/windows/include)
   # Only system DLLs at run time: the program runs from the build tree.
   target_link_options(test_${name} PRIVATE -static)
   add_test(NAME win_${name} COMMAND test_${name}
