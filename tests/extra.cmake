@@ -65,3 +65,16 @@ if(_oom_tests AND TARGET zil_alloc_hook)
   gtest_discover_tests(test_oom DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS oom ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endif()
+
+# The example programs (examples/) against the simulated printer.
+if(TARGET zil_example_discover_toner)
+  add_executable(test_examples ${CMAKE_CURRENT_SOURCE_DIR}/examples/examples_test.cpp)
+  target_link_libraries(test_examples PRIVATE zil_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_examples PRIVATE
+    ZIL_EXAMPLE_DISCOVER_TONER="$<TARGET_FILE:zil_example_discover_toner>"
+    ZIL_EXAMPLE_V3_JOBS="$<TARGET_FILE:zil_example_v3_jobs>"
+    ZIL_EXAMPLE_READ_OPTIONS="$<TARGET_FILE:zil_example_read_options>")
+  add_dependencies(test_examples zil_example_discover_toner zil_example_v3_jobs zil_example_read_options)
+  gtest_discover_tests(test_examples DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS examples ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endif()

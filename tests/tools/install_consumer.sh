@@ -86,4 +86,18 @@ if "$prefix/bin/zil" --debug --help >"$tmp/nodebug.log" 2>&1; then
   echo "zil --debug without zil-debug succeeded"; exit 1
 fi
 grep -q "needs the diagnostic program zil-debug" "$tmp/nodebug.log" || { cat "$tmp/nodebug.log"; exit 1; }
+
+# The reference, when the build made it: HTML, and a manual page for every
+# function that man finds in the installed tree. No page named after a
+# record field ("index", "size") may hide the system's.
+if grep -q '^ZIL_BUILD_DOCS:BOOL=ON' "$build/CMakeCache.txt"; then
+  [ -e "$prefix/share/doc/libzil/html/index.html" ] || { echo "not installed: the HTML reference"; exit 1; }
+  for page in ZilInit ZilGetTonerInfo ZilFindDeviceSNMPEx ZilCancelJob CZilMirrenHighOption; do
+    MANWIDTH=80 man -P cat -M "$prefix/share/man" 3 "$page" >"$tmp/man.txt" 2>&1 || { cat "$tmp/man.txt"; exit 1; }
+    grep -q "$page" "$tmp/man.txt" || { echo "man 3 $page: no such entry"; cat "$tmp/man.txt"; exit 1; }
+  done
+  for field in index size name type status; do
+    [ ! -e "$prefix/share/man/man3/$field.3" ] || { echo "installed a manual page named $field"; exit 1; }
+  done
+fi
 echo "installed tree ok"
