@@ -63,11 +63,17 @@ private:
     zil_test::TempDir m_dir{"fwlog."};
 };
 
+// The file's text with its line ends as "\n": the Windows build writes its
+// log files in text mode, each line ending "\r\n".
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
-    return all.str();
+    std::string text = all.str();
+#ifdef _WIN32
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+#endif
+    return text;
 }
 
 inline bool file_exists(const std::string& path) {

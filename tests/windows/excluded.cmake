@@ -1,4 +1,9 @@
+# Test sources left out of the Windows programs, each with the reason.
 set(ZIL_WINDOWS_EXCLUDED
-  # Compares with Net-SNMP encoder/parser linked in (Linux build only).
+  # Compares with Net-SNMP's own encoder and parser, linked from Debian's
+  # libsnmp (Linux build only).
   snmp/ber/ber_oracle_test.cpp
+  # Re-runs the test binary as a Linux child process with a prepared
+  # environment and configuration files; wine passes neither the same way.
+  snmp/session/v3_engine_isolation_test.cpp
 )

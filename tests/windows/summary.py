@@ -1,6 +1,8 @@
 """Totals of the Windows pass from the GoogleTest XML reports of its programs.
 
-Usage: summary.py RESULT_DIR PROGRAM...   (the programs that ctest ran)
+Usage: summary.py RESULT_DIR [--other=NAME=passed|failed...] PROGRAM...
+  PROGRAM: the GoogleTest programs that ctest ran (report RESULT_DIR/PROGRAM.xml);
+  --other: a program without a report, counted as one case.
 Prints every skipped case with its reason and the run, skip and failure
 totals; exits 1 when a program left no report or a case failed.
 """
@@ -11,8 +13,15 @@ from pathlib import Path
 
 def main():
     results = Path(sys.argv[1])
-    programs = sys.argv[2:]
+    others = [a[len("--other="):] for a in sys.argv[2:] if a.startswith("--other=")]
+    programs = [a for a in sys.argv[2:] if not a.startswith("--other=")]
     run = skipped = failed = 0
+    for other in others:
+        name, _, result = other.rpartition("=")
+        run += 1
+        if result != "passed":
+            failed += 1
+            print(f"failed   {name}")
     missing = []
     skips = []
     for name in programs:

@@ -54,7 +54,7 @@ function(zil_windows_tests name dir lib)
   add_test(NAME win_${name} COMMAND test_${name}
     # gtest takes a path without a drive for a relative one; Z: is wine's root.
     --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
-  set_tests_properties(win_${name} PROPERTIES LABELS "windows;${name}"
+  set_tests_properties(win_${name} PROPERTIES LABELS "windows;gtest;${name}"
     ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp" TIMEOUT 600)
 endfunction()
 
@@ -67,3 +67,20 @@ zil_windows_tests(session    snmp/session  zil_session)
 zil_windows_tests(components components    zil_components)
 zil_windows_tests(device     device        zil_device)
 zil_windows_tests(api        api           zil_api)
+
+# The LoadLibrary consumer of zil.dll (examples/windows_status.c) against the
+# simulated printer, which wine-run starts on the Linux side beforehand.
+if(TARGET zil AND EXISTS ${PROJECT_SOURCE_DIR}/examples/windows_status.c)
+  add_executable(zil_windows_status ${PROJECT_SOURCE_DIR}/examples/windows_status.c)
+  set_target_properties(zil_windows_status PROPERTIES OUTPUT_NAME windows_status
+    C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+  target_compile_options(zil_windows_status PRIVATE -Wall -Wextra -Werror -pedantic)
+  # Headers only: nothing is linked against the library.
+  target_include_directories(zil_windows_status PRIVATE ${PROJECT_SOURCE_DIR}/include)
+  target_link_options(zil_windows_status PRIVATE -static)
+  add_dependencies(zil_windows_status zil)
+  add_test(NAME win_consumer
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/consumer-test.sh ${CMAKE_BINARY_DIR}/wine-prefix
+      $<TARGET_FILE:zil_windows_status> $<TARGET_FILE:zil> ${CMAKE_CURRENT_BINARY_DIR}/tmp/consumer)
+  set_tests_properties(win_consumer PROPERTIES LABELS "windows;consumer" TIMEOUT 300)
+endif()
