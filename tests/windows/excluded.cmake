@@ -6,4 +6,7 @@ set(ZIL_WINDOWS_EXCLUDED
   # Re-runs the test binary as a Linux child process with a prepared
   # environment and configuration files; wine passes neither the same way.
   snmp/session/v3_engine_isolation_test.cpp
+  # Checks the POSIX IP helper layer (getifaddrs, an adapter named "lo",
+  # a resolver without getifaddrs); the Windows layer answers otherwise.
+  net/ip_help_api_test.cpp
 )

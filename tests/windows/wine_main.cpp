@@ -2,6 +2,8 @@
 // taken out of the run and reported as skipped, each with its reason, under
 // the suite "WineCannot": never left out silently.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +40,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Tests that reset the socket loader free the library's ws2_32.dll; wine's
+    // ws2_32 unloaded and loaded again makes sockets that cannot bind. The
+    // program's own reference keeps it loaded (the library's reference still
+    // comes and goes).
+    if (::LoadLibraryA("ws2_32.dll") == nullptr) return 1;
     ::testing::InitGoogleTest(&argc, argv);
     std::string negative;
     std::vector<std::pair<std::string, std::string>> skipped;

@@ -21,9 +21,10 @@ inline bool sh(const std::string& command) {
 inline bool reset_own_namespace(std::string* why) {
     zil_test::CommandResult r = zil_test::run_command(
         {"sh", "-c",
+         // A veth goes with its peer: deleting the second end may fail.
          "for l in $(ip -o link show | awk -F': ' '{print $2}' | cut -d@ -f1); do "
-         "[ \"$l\" = lo ] || ip link del \"$l\" || exit 1; done; "
-         "ip link set lo down && ip addr flush dev lo"},
+         "[ \"$l\" = lo ] || ip link del \"$l\" 2>/dev/null; done; "
+         "[ \"$(ip -o link show | wc -l)\" = 1 ] && ip link set lo down && ip addr flush dev lo"},
         10000);
     if (r.exit_code == 0) return true;
     *why = "cannot reset the program's namespace: " + r.output;
