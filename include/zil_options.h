@@ -14,8 +14,10 @@
 
 #include <cstdint>
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(ZIL_BUILDING_LIBRARY)
 #define ZIL_OPTION_EXPORT __declspec(dllexport)
+#elif defined(_WIN32)
+#define ZIL_OPTION_EXPORT __declspec(dllimport)
 #else
 #define ZIL_OPTION_EXPORT __attribute__((visibility("default")))
 #endif

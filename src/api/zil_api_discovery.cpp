@@ -4,15 +4,30 @@
 #include "api/zil_handle.h"
 #include "api/zil_protocol.h"
 #include "framework/status.h"
+#include "net/address_service.h"
 #include "zil.h"
 
 namespace {
+
+// The checks of the protocol and the destination, before the discovery object
+// is touched: a call refused for its arguments sends nothing and leaves the
+// previous result readable.
+std::int32_t check_destination(const char* destination, std::int32_t transport) {
+    if (transport == kZilTransportNone) return luc::kNotSupported;  // whatever the destination
+    // IPX has no default of its own: the IPv4 broadcast text is not IPX.
+    if (destination == nullptr) return transport == kZilTransportIpx ? luc::kInvalidArg : luc::kOk;
+    ILucNetworkAddress::EProtocol protocol = ILucNetworkAddress::PROTOCOL_NONE;
+    const std::int32_t status = luc_address_protocol(destination, &protocol);
+    if (status != luc::kOk) return status;
+    return static_cast<std::int32_t>(protocol) == transport ? luc::kOk : luc::kInvalidArg;
+}
 
 std::int32_t find_devices(CZilHandle* handle, const char* destination, std::int32_t protocol,
                           std::int32_t version, const ZilUsmParameters* usm, std::int32_t timeout,
                           std::int32_t retries, std::int32_t* count) {
     std::int32_t transport = 0;
     if (!zil_map_protocol(protocol, &transport)) return luc::kInvalidArg;
+    if (const std::int32_t status = check_destination(destination, transport); status != luc::kOk) return status;
     return handle->find()->find(destination, transport, version, usm, handle->usm(),
                                 handle->community(CZilHandle::COMMUNITY_FIND), timeout, retries, count);
 }

@@ -214,6 +214,11 @@ std::int32_t CZilFindDevice::keep_answer(const char* oid, const char* address) {
     if (model == nullptr || !passes_filters(oid)) return luc::kOk;
     // A cut sysObjectID or address would name another device.
     if (!fits(oid, kTextSize) || !fits(address, kTextSize)) return luc::kOk;
+    // One device per address text: answers from other ports of a host that
+    // is already kept could not be told apart by the caller.
+    for (const SDevice* known = m_first; known != nullptr; known = known->next) {
+        if (std::strcmp(known->address, address) == 0) return luc::kOk;
+    }
     SDevice* device = new (std::nothrow) SDevice{};
     if (device == nullptr) return luc::kNoMemory;
     std::strcpy(device->oid, oid);

@@ -42,7 +42,8 @@ public:
 
     // Collection of one answer: starts an empty result, then keeps the answer
     // in front when its sysObjectID is of the supported family and passes the
-    // filters. Texts that do not fit their fields drop the answer.
+    // filters, and no device of the same address text is kept yet. Texts that
+    // do not fit their fields drop the answer.
     void begin_result();
     std::int32_t keep_answer(const char* oid, const char* address);
     std::int32_t count() const { return m_has_result ? m_count : 0; }

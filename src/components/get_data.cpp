@@ -2,11 +2,12 @@
 // it through a session dispatcher created for each exchange or walk.
 #include "components/get_data.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
 #include "components/request_parts.h"
-#include "framework/byte_string.h"
+#include "framework/log.h"
 #include "framework/status.h"
 #include "net/address_service.h"
 #include "snmp/model/packet_list.h"
@@ -20,70 +21,10 @@
 
 namespace {
 
-constexpr std::int32_t kErrorNoSuchName = 2;
-
-// Numeric order of two dotted OID texts, arc by arc: <0, 0 or >0. (The
-// textual relation of ILusOid puts "1.10" before "1.9".)
-int compare_arcs(const char* a, const char* b) {
-    for (;;) {
-        if (*a == '\0' || *b == '\0') return (*a != '\0') - (*b != '\0');
-        std::uint64_t x = 0, y = 0;
-        while (*a >= '0' && *a <= '9') x = x * 10 + static_cast<std::uint64_t>(*a++ - '0');
-        while (*b >= '0' && *b <= '9') y = y * 10 + static_cast<std::uint64_t>(*b++ - '0');
-        if (x != y) return x < y ? -1 : 1;
-        if (*a == '.') ++a;
-        if (*b == '.') ++b;
-    }
-}
-
-// Length of an OID text without its last arc ("1.2.3" -> 3).
-std::size_t parent_length(const char* oid) {
-    const char* dot = std::strrchr(oid, '.');
-    return dot == nullptr ? 0 : static_cast<std::size_t>(dot - oid);
-}
-
-// A walk keeps the columns of the first column's table on the row that the
-// first column reached. An agent that has no cell for such a column in that
-// row (a sparse table) answers GetNext with the next cell it has, of a later
-// row or of another column: that value belongs to no cell of this row, so the
-// cell is kept empty (NULL, named by its own OID) and the column goes on from
-// this row. Without this, the column would hand later rows' values to earlier
-// rows for the rest of the walk. Columns of other tables (another entry OID,
-// so possibly another index) are left as the agent answered them.
-std::int32_t align_columns(ILusVarBindList* bindings, const ILusVarBindList* columns, const char* first) {
-    if (bindings == nullptr || columns == nullptr || columns->count() != bindings->count()) return luc::kOk;
-    if (columns->count() < 2) return luc::kOk;
-    const char* column0 = columns->at(0)->get_oid()->text();
-    const std::size_t n0 = std::strlen(column0);
-    // The first column left its own column: nothing names a row to align to.
-    if (std::strncmp(first, column0, n0) != 0 || first[n0] != '.') return luc::kOk;
-    const char* index = first + n0;  // ".<row index>"
-    const std::size_t entry = parent_length(column0);
-    for (std::size_t i = 1; i < columns->count(); ++i) {
-        const char* column = columns->at(i)->get_oid()->text();
-        if (parent_length(column) != entry || std::strncmp(column, column0, entry) != 0) continue;
-        ILusVarBind* binding = bindings->at(i);
-        CLucByteString expected;
-        std::int32_t status = expected.assign(column);
-        if (status == luc::kOk) status = expected.append(index);
-        if (status != luc::kOk) return status;
-        const ILusOid* got = binding->get_oid();
-        if (got != nullptr && std::strcmp(got->text(), expected.c_str()) == 0) continue;
-        ILusOid* oid = lus_create_oid_text(expected.c_str(), &status);
-        if (oid == nullptr) return status;
-        ILusValue* empty = lus_create_value(ILusValue::SYNTAX_NULL, &status);
-        if (empty == nullptr) {
-            oid->release();
-            return status;
-        }
-        binding->set_oid(oid);
-        binding->set_value(empty);
-    }
-    return luc::kOk;
-}
-
 class CLucGetData final : public ILucGetData {
 public:
+    explicit CLucGetData(const LucWalkLimits& limits) noexcept : m_limits(limits) {}
+
     void release() override { delete this; }
 
     void set_community(const char* text) override { m_parts.set_community(text); }
@@ -115,6 +56,7 @@ private:
     ILusSnmpTarget* current_target() const { return m_parts.current_target(); }
 
     CLucRequestParts m_parts;
+    LucWalkLimits m_limits;
 };
 
 std::int32_t CLucGetData::add_oid_string(const char* oid, bool append_zero) {
@@ -223,88 +165,57 @@ std::int32_t CLucGetData::get_data(ILusObjectList* rows, const char* root) {
     if (pdu() == nullptr || target == nullptr) return luc::kNotInitialised;
     if (rows == nullptr || root == nullptr) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
-    SessionDispatcher* dispatcher = create_session_dispatcher(&status);
-    if (dispatcher == nullptr) return status;
+    // The root names the first column; the stepper bounds each column by its
+    // own OID, so the text is only checked here.
     ILusOid* root_oid = lus_create_oid_text(root, &status);
-    if (root_oid == nullptr) {
-        dispatcher->release();
+    if (root_oid == nullptr) return status;
+    root_oid->release();
+    // The columns as requested: the replies are lined up against them.
+    ILusVarBindList* columns =
+        pdu()->get_varbind_list() != nullptr ? pdu()->get_varbind_list()->clone(&status) : nullptr;
+    if (columns == nullptr) return status != luc::kOk ? status : luc::kNotAvailable;
+    SessionDispatcher* dispatcher = create_session_dispatcher(&status);
+    if (dispatcher == nullptr) {
+        columns->release();
         return status;
     }
-    // The columns as requested, to keep the replies of one table on one row.
-    ILusVarBindList* columns = nullptr;
-    if (pdu()->get_varbind_list() != nullptr) {
-        columns = pdu()->get_varbind_list()->clone(&status);
-        if (columns == nullptr) {
-            root_oid->release();
-            dispatcher->release();
-            return status;
-        }
-    }
-    // The OID the previous step ended on; a reply that does not move past it
-    // (an agent that answers an error and echoes the request) ends the walk.
-    ILusOid* previous = nullptr;
+    CLucWalkStepper stepper(columns, m_limits);
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t kept = 0;
     for (;;) {
         pdu()->set_type(ILusPdu::PDU_GETNEXT);
         status = dispatcher->send_sync(pdu(), target);
         if (status != luc::kOk) break;
-        const std::int32_t error = pdu()->get_error_status();
-        if (error != 0) {
-            // noSuchName is how an SNMPv1 agent says that its view has ended.
-            if (error != kErrorNoSuchName) status = luc::kNotAvailable;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count();
+        const ELucWalkStep step = stepper.step(pdu(), kept, static_cast<std::int64_t>(elapsed), &status);
+        if (step == ELucWalkStep::CUT) {
+            luc_log("Zil", LOG_ERROR, "get_data(): walk cut after %zu rows, %lld ms, at row %s", kept,
+                    static_cast<long long>(elapsed), stepper.last_index());
             break;
         }
-        ILusPdu* first = pdu()->clone(&status);
-        if (first == nullptr) break;
-        ILusOid* oid = nullptr;
-        if (!first->take_front(&oid, nullptr) || oid == nullptr) {
-            first->release();
-            status = luc::kNotAvailable;
-            break;
-        }
-        first->release();
-        const std::uint32_t relation = oid->compare(root_oid, &status);
-        if (status != luc::kOk) {
-            oid->release();
-            break;
-        }
-        if (relation != ILusOid::RELATION_THIS_BELOW && relation != ILusOid::RELATION_OTHER_BELOW) {
-            oid->release();
-            break;
-        }
-        if (previous != nullptr && compare_arcs(oid->text(), previous->text()) <= 0) {
-            oid->release();
-            break;
-        }
-        status = align_columns(pdu()->get_varbind_list(), columns, oid->text());
-        if (status != luc::kOk) {
-            oid->release();
-            break;
-        }
+        if (step != ELucWalkStep::ROW) break;
         ILusPdu* row = pdu()->clone(&status);
-        if (row == nullptr) {
-            oid->release();
-            break;
-        }
+        if (row == nullptr) break;
         status = rows->push_back(row);
         if (status != luc::kOk) {
             row->release();
-            oid->release();
             break;
         }
-        if (previous != nullptr) previous->release();
-        previous = oid;
+        ++kept;
     }
-    if (previous != nullptr) previous->release();
-    if (columns != nullptr) columns->release();
-    root_oid->release();
+    columns->release();
     dispatcher->release();
     return status;
 }
 
 }  // namespace
 
-ILucGetData* luc_create_get_data(std::int32_t* status) {
-    ILucGetData* object = new (std::nothrow) CLucGetData();
+ILucGetData* luc_create_get_data(std::int32_t* status) { return luc_create_get_data(LucWalkLimits{}, status); }
+
+ILucGetData* luc_create_get_data(const LucWalkLimits& limits, std::int32_t* status) {
+    ILucGetData* object = new (std::nothrow) CLucGetData(limits);
     luc::set_status(status, object != nullptr ? luc::kOk : luc::kNoMemory);
     return object;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "components/v3_params.h"
+#include "components/walk_step.h"
 #include "net/network_address.h"
 
 class ILusObjectList;
@@ -22,7 +23,8 @@ public:
     virtual std::int32_t add_oid_string(const char* oid, bool append_zero) = 0;         // 3
     virtual std::int32_t add_oid_integer(const char* oid, const char* index, int value) = 0;  // 4
     virtual std::int32_t set_data() = 0;                                    // 5
-    // GetNext walk from the columns added; one PDU per row is appended to rows.
+    // GetNext walk from the columns added (root: the first of them); one PDU
+    // per row is appended to rows, its cells lined up as CLucWalkStepper says.
     virtual std::int32_t get_data(ILusObjectList* rows, const char* root) = 0;  // 6
     // GET; the text of the first value, cut to `size` bytes with its NUL.
     virtual std::int32_t get_string(char* out, std::size_t size) = 0;      // 7
@@ -34,4 +36,8 @@ protected:
     virtual ~ILucGetData() = default;                                       // 11
 };
 
+// The walk of get_data ends after at most kLucWalkMaxRows rows and
+// kLucWalkMaxMilliseconds (-7 and a "walk cut" line on the "Zil" log).
 ILucGetData* luc_create_get_data(std::int32_t* status = nullptr);
+// The same with other walk limits (tests).
+ILucGetData* luc_create_get_data(const LucWalkLimits& limits, std::int32_t* status = nullptr);

@@ -342,6 +342,9 @@ std::int32_t CZilDeviceStatus::count_alerts(std::int32_t* count) {
 
 std::int32_t CZilDeviceStatus::count_jobs(std::uint32_t filter, std::int32_t* count) {
     if (count == nullptr || filter > 2) return luc::kInvalidArg;
+    // Emptied first, as the other counts do: a failing character-set read must
+    // not leave the previous call's jobs readable.
+    m_jobs.clear();
     if (m_job_charset == 0) {
         const std::int32_t status = query_charset(1, nullptr);
         if (status != luc::kOk) return status;

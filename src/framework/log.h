@@ -110,7 +110,10 @@ ILucLogManager* luc_get_log_manager(std::int32_t* status);
 
 // Logs one line through the session of `module`, created on first use.
 std::int32_t luc_log(const char* module, std::int32_t level, const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+    // mingw's C++ runtime formats with its own ANSI printf (%zu, %lld), not msvcrt's.
+    __attribute__((format(gnu_printf, 3, 4)))
+#elif defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))
 #endif
     ;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "framework/status.h"
 #include "net/socket_api.h"
 
 namespace NLucPlatform {
@@ -36,21 +37,23 @@ std::int32_t prepare_snmp_engine() {
     static bool prepared = false;
     std::lock_guard<std::mutex> guard(lock);
     if (prepared) return 0;
+    if (NLucSocketAPI::load() != luc::kOk) return luc::kLoadFailed;
     void* crypto = luc_load_library("advapi32.dll", 0);
-    if (crypto == nullptr) return -10;
+    if (crypto == nullptr) return luc::kLoadFailed;
     for (const char* name : {"CryptAcquireContextA", "CryptGenRandom", "CryptReleaseContext"}) {
         if (find_symbol(crypto, name, nullptr) == nullptr) {
             luc_free_library(crypto, 0);
-            return -10;
+            return luc::kLoadFailed;
         }
     }
-    const std::int32_t started = NLucSocketAPI::startup_2_2();
-    if (started != 0) {
+    // Not one of the library's counted start-ups: it is never balanced.
+    WSADATA data{};
+    if (NLucSocketAPI::p_WSAStartup(kVersion22, &data) != 0) {
         luc_free_library(crypto, 0);
-        return started;
+        return luc::kFailed;
     }
     prepared = true;
-    return 0;
+    return luc::kOk;
 }
 
 int last_error() {

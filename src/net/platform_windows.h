@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Keep windows.h from defining min and max over the standard library's.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <winsock2.h>
 #include <ws2tcpip.h>
 

@@ -8,6 +8,8 @@
 #include "api/zil_find_device.h"
 #include "api/zil_handle.h"
 #include "framework/status.h"
+#include "support/netns.h"
+#include "support/scripted_agent.h"
 #include "zil.h"
 
 namespace {
@@ -117,6 +119,43 @@ TEST_F(ZilFindDeviceTest, TextsThatDoNotFitTheirFields) {
     find().keep_answer(kFamily, std::string(64, 'f').c_str());        // cut address is unusable
     find().keep_answer(kFamily, std::string(63, 'f').c_str());
     EXPECT_EQ(find().count(), 1);
+}
+
+// One device per address text, the first kept answer: answers from other
+// ports of the same host could not be told apart by the caller.
+TEST_F(ZilFindDeviceTest, OneDevicePerAddressText) {
+    find().begin_result();
+    find().keep_answer("1.3.6.1.4.1.9.1", "10.0.0.1");                       // not the family: not kept
+    find().keep_answer((std::string(kFamily) + ".2").c_str(), "10.0.0.1");   // first kept
+    find().keep_answer((std::string(kFamily) + ".3").c_str(), "10.0.0.1");
+    find().keep_answer(kFamily, "10.0.0.2");
+    for (int i = 0; i < 100; ++i) find().keep_answer(kFamily, "10.0.0.1");
+    EXPECT_EQ(find().count(), 2);
+    const std::vector<std::string> expected = {
+        "10.0.0.2|Lumaset X5120|" + std::string(kFamily),
+        "10.0.0.1|Lumaset X5120|" + std::string(kFamily) + ".2",
+    };
+    EXPECT_EQ(read_all(), expected);
+}
+
+// A host that answers one discovery from five ports is one device.
+TEST_F(ZilFindDeviceTest, HostAnsweringFromManyPortsIsOneDevice) {
+    zil_test::Netns ns("find-ports");
+    ZIL_REQUIRE_NETNS(ns);
+    zil_test::ScriptedAgent::Options o;
+    o.behaviour = "many-ports";
+    o.port = 161;
+    o.netns = ns.name();
+    zil_test::ScriptedAgent agent(o);
+    ASSERT_TRUE(agent.ok()) << agent.error();
+    zil_test::NetnsScope inside(ns.name());
+    ASSERT_TRUE(inside.ok()) << inside.error();
+    int32_t count = -1;
+    ASSERT_EQ(ZilFindDeviceSNMP(m_handle, "127.0.0.1", ZIL_PROTOCOL_UDP, 500, 0, &count), ZIL_OK);
+    EXPECT_EQ(agent.counter("replies"), 5);
+    EXPECT_EQ(count, 1);
+    const std::vector<std::string> expected = {"127.0.0.1|Lumaset X5120|" + std::string(kFamily)};
+    EXPECT_EQ(read_all(), expected);
 }
 
 TEST_F(ZilFindDeviceTest, NoResultBeforeADiscovery) {

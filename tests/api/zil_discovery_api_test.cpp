@@ -213,33 +213,48 @@ TEST_F(DiscoveryApiTest, ExplicitDestinations) {
 }
 
 TEST_F(DiscoveryApiTest, RefusedDiscoveries) {
-    // A discovery that fails after its preparation began leaves nothing to read.
-    ASSERT_EQ(find(v4(1).c_str()), 0);
+    // A call refused for its arguments sends nothing and changes nothing: the
+    // previous result stays readable.
     int32_t n = 77;
     struct Case {
         const char* destination;
         int32_t protocol;
         int32_t expected;
-        bool clears;  // refused after the earlier result was discarded
     } cases[] = {
-        {"::1", ZIL_PROTOCOL_UDP, ZIL_E_INVALID_ARG, true},
-        {"10.203.0.2", ZIL_PROTOCOL_UDP6, ZIL_E_INVALID_ARG, true},
-        {nullptr, ZIL_PROTOCOL_IPX, ZIL_E_INVALID_ARG, true},  // the IPv4 default is not IPX
-        {"255.255.255.255", ZIL_PROTOCOL_IPX, ZIL_E_INVALID_ARG, true},
-        {nullptr, ZIL_PROTOCOL_OTHER, ZIL_E_NOT_SUPPORTED, false},
-        {nullptr, 4, ZIL_E_INVALID_ARG, false},
-        {nullptr, 0, ZIL_E_INVALID_ARG, false},
+        {"::1", ZIL_PROTOCOL_UDP, ZIL_E_INVALID_ARG},
+        {"10.203.0.2", ZIL_PROTOCOL_UDP6, ZIL_E_INVALID_ARG},
+        {nullptr, ZIL_PROTOCOL_IPX, ZIL_E_INVALID_ARG},  // the IPv4 default is not IPX
+        {"255.255.255.255", ZIL_PROTOCOL_IPX, ZIL_E_INVALID_ARG},
+        {"not-an-address", ZIL_PROTOCOL_UDP, ZIL_E_VERSION_FORMAT},  // the resolver's -1
+        // Protocol 3 is served by no transport, whatever the destination.
+        {nullptr, ZIL_PROTOCOL_OTHER, ZIL_E_NOT_SUPPORTED},
+        {"127.0.0.1", ZIL_PROTOCOL_OTHER, ZIL_E_NOT_SUPPORTED},
+        {"10.203.0.2", ZIL_PROTOCOL_OTHER, ZIL_E_NOT_SUPPORTED},
+        {nullptr, 4, ZIL_E_INVALID_ARG},
+        {nullptr, 0, ZIL_E_INVALID_ARG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.destination ? c.destination : "(null)") + " / " + std::to_string(c.protocol));
         ASSERT_EQ(find(v4(1).c_str()), 0);
+        char address[64] = {}, model[64] = {}, extra[64] = {}, oid[64] = {};
+        ASSERT_EQ(ZilGetDeviceNext(handle_, address, model, extra, oid), 1);
         EXPECT_EQ(find(c.destination, c.protocol, &n), c.expected);
         EXPECT_EQ(n, 77);  // not written
+        EXPECT_EQ(ZilGetDeviceNext(handle_, address, model, extra, oid), 0);  // the read position stays too
         ZilFindResetPosition(handle_);
-        EXPECT_EQ(read_all().size(), c.clears ? 0u : 1u);
+        EXPECT_EQ(read_all(), (std::vector<Device>{kFamily1}));
     }
     EXPECT_EQ(ZilFindDeviceSNMP(handle_, nullptr, ZIL_PROTOCOL_UDP, kTimeoutMs, 0, nullptr), ZIL_E_INVALID_ARG);
     EXPECT_EQ(ZilFindDeviceSNMP(nullptr, nullptr, ZIL_PROTOCOL_UDP, kTimeoutMs, 0, &n), ZIL_E_INVALID_ARG);
+
+    // A discovery that ran and failed leaves nothing to read: IPX gets no
+    // socket where the kernel has no IPX.
+    if (ZilTransportAvailable(ZIL_PROTOCOL_IPX) == 0) {
+        ASSERT_EQ(find(v4(1).c_str()), 0);
+        EXPECT_EQ(find("00000001:ffffffffffff", ZIL_PROTOCOL_IPX, &n), ZIL_E_SOCKET_CREATE);
+        ZilFindResetPosition(handle_);
+        EXPECT_EQ(read_all().size(), 0u);
+    }
 }
 
 }  // namespace

@@ -222,4 +222,54 @@ TEST_F(JobsApiTest, CancelSetOnTheWireAndRefusals) {
     }
 }
 
+TEST_F(JobsApiTest, AFailingCountLeavesNoJobsToRead) {
+    // A printer whose job character set reads 0, so that every count reads it
+    // again: one job (index 5.1.74.49, identifier "J1") and its three texts.
+    ScriptedAgent::Options o;
+    o.address = kScripted;
+    o.port = 161;
+    o.netns = netns_name();
+    ScriptedAgent agent(o);
+    ASSERT_TRUE(agent.ok()) << agent.error();
+    const std::string job = ".5.1.74.49";
+    const std::string date = "07D80612001E0500";
+    const std::string texts = "1.3.6.1.4.1.253.8.51.5.1.1.4.5.";
+    const zil_test::CommandResult seeded = zil_test::snmp_tool(
+        "snmpset", agent.peer(), "private",
+        {"1.3.6.1.4.1.253.8.59.6.1.1.4" + job,  "o", "1.3.6.1.4.1.253.8.58.2.3",
+         "1.3.6.1.4.1.253.8.59.6.1.1.9" + job,  "i", "3",
+         "1.3.6.1.4.1.253.8.59.6.1.1.10" + job, "i", "0",
+         "1.3.6.1.4.1.253.8.59.16.1.1.5" + job, "u", "1",
+         "1.3.6.1.4.1.253.8.59.16.1.1.6" + job, "u", "2",
+         "1.3.6.1.4.1.253.8.59.6.1.1.5" + job,  "i", "1",
+         "1.3.6.1.4.1.253.8.59.6.1.1.6" + job,  "i", "2",
+         "1.3.6.1.4.1.253.8.59.10.1.1.7" + job, "i", "3",
+         "1.3.6.1.4.1.253.8.59.6.1.1.3" + job,  "s", "a.txt",
+         "1.3.6.1.4.1.253.8.59.10.1.1.10" + job, "x", date,
+         "1.3.6.1.4.1.253.8.59.16.1.1.4" + job, "x", date,
+         "1.3.6.1.4.1.253.8.59.16.1.1.7" + job, "x", date,
+         "1.3.6.1.4.1.253.8.51.3.1.1.1.1",      "i", "1",
+         "1.3.6.1.4.1.253.8.51.4.1.1.7.1.1",    "i", "0",
+         texts + "1.0", "s", "alice", texts + "2.0", "s", "WS-1", texts + "3.0", "s", "Print"},
+        "1", netns_name());
+    ASSERT_EQ(seeded.exit_code, 0) << seeded.output;
+
+    ASSERT_EQ(open("public", kScripted), 0);
+    int32_t n = 0;
+    ASSERT_EQ(ZilGetNumberOfJobInfo(handle_, ZIL_JOBS_ALL, &n), 0);
+    ASSERT_EQ(n, 1);
+    ZilJobInfo record;
+    ASSERT_EQ(ZilGetJobInfo(handle_, 0, &record), 0);
+    EXPECT_STREQ(record.job_id, "J1");
+    EXPECT_STREQ(record.text_6_5, "alice");
+
+    // The printer goes silent: the count fails in its character-set read, and
+    // the jobs of the previous count are gone with it.
+    agent.stop();
+    n = 99;
+    EXPECT_EQ(ZilGetNumberOfJobInfo(handle_, ZIL_JOBS_ALL, &n), ZIL_E_TIMEOUT);
+    EXPECT_EQ(n, 99);
+    EXPECT_EQ(ZilGetJobInfo(handle_, 0, &record), ZIL_E_INDEX_RANGE);
+}
+
 }  // namespace

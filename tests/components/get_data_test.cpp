@@ -2,7 +2,10 @@
 // (including the end of the agent's MIB), SETs and argument checks.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,44 @@ TEST_F(GetDataTest, WalkKeepsMissingCellsEmptyInTheirRow) {
         EXPECT_STREQ(cell->get_oid()->text(), c.oid);
         EXPECT_EQ(cell->get_value()->get_syntax(), ILusValue::SYNTAX_NULL);
     }
+}
+
+// Rows of the fixture table under `entry`, read from the snmprec file: one
+// row per index that any of the columns has, in numeric order; a cell the
+// table lacks is empty.
+std::vector<std::vector<std::string>> fixture_rows(const std::string& entry, int columns) {
+    std::ifstream in(std::string(ZIL_SOURCE_DIR) + "/tests/components/walk.snmprec");
+    std::map<std::vector<unsigned>, std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string oid = line.substr(0, line.find('|'));
+        if (oid.compare(0, entry.size() + 1, entry + ".") != 0) continue;
+        std::vector<unsigned> arcs;
+        std::istringstream parts(oid.substr(entry.size() + 1));
+        for (std::string arc; std::getline(parts, arc, '.');) arcs.push_back(static_cast<unsigned>(std::stoul(arc)));
+        const int column = static_cast<int>(arcs.front());
+        arcs.erase(arcs.begin());
+        auto& row = rows[arcs];
+        row.resize(static_cast<std::size_t>(columns));
+        row[static_cast<std::size_t>(column - 1)] = line.substr(line.rfind('|') + 1);
+    }
+    std::vector<std::vector<std::string>> out;
+    for (const auto& [index, row] : rows) out.push_back(row);
+    return out;
+}
+
+// The first column misses a middle row (2) and the last rows (5, 6); the
+// others miss rows of their own. Every cell stays in its own row.
+TEST_F(GetDataTest, WalkOfASparseTableMatchesTheFixtureCellByCell) {
+    const std::string entry = "1.3.6.1.4.1.99999.6.1";
+    ILucGetData* d = ready();
+    ASSERT_NE(d, nullptr);
+    for (int c = 1; c <= 3; ++c) ASSERT_EQ(d->add_oid_string((entry + "." + std::to_string(c)).c_str(), false), 0);
+    ListPtr rows(lus_create_object_list());
+    ASSERT_EQ(d->get_data(rows.get(), (entry + ".1").c_str()), 0);
+    const auto expected = fixture_rows(entry, 3);
+    ASSERT_EQ(expected.size(), 6u);
+    EXPECT_EQ(rows_of(rows.get()), expected);
 }
 
 TEST_F(GetDataTest, WalkEndsAtTheEndOfTheAgentsMib) {

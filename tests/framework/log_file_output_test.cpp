@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <regex>
 #include <string>
@@ -94,6 +96,45 @@ TEST_F(FileOutputTest, NewPathUsedAtNextRotation) {
     EXPECT_EQ(output->write("defgh"), 0);  // 24 > 20: reopened at the new path
     EXPECT_EQ(read_file(other), "defgh\n");
     EXPECT_FALSE(file_exists(other + ".bak"));  // nothing was at the new path to move
+}
+
+// Someone who can write to the log's directory plants links: the library must
+// not append to, create or truncate the file a link names.
+TEST_F(FileOutputTest, LinksAtTheLogPathAreNeverFollowed) {
+    const std::string victim = dir.file("victim");
+    {
+        std::ofstream out(victim, std::ios::binary);
+        out << "precious\n";
+    }
+    // The first open, for appending.
+    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    ASSERT_EQ(output->set_path(path.c_str()), 0);
+    EXPECT_EQ(output->write("appended"), luc::kLoadFailed);
+    EXPECT_EQ(read_file(victim), "precious\n");
+
+    // The reopen after a rotation, at a path whose link names no file yet: it
+    // would be created through the link.
+    const std::string real = dir.file("real.log");
+    const std::string linked = dir.file("linked.log");
+    const std::string through = dir.file("made-through-link");
+    ASSERT_EQ(::symlink(through.c_str(), linked.c_str()), 0);
+    ASSERT_EQ(output->set_path(real.c_str()), 0);
+    ASSERT_TRUE(output->set_max_size(20));
+    ASSERT_EQ(output->write("first line"), 0);
+    ASSERT_EQ(output->set_path(linked.c_str()), 0);
+    EXPECT_EQ(output->write("second line"), luc::kLoadFailed);
+    EXPECT_FALSE(file_exists(through));
+
+    // A rotation moves a link at the path and removes one at ".bak" as links:
+    // their targets stay as they were.
+    const std::string third = dir.file("third.log");
+    ASSERT_EQ(::symlink(victim.c_str(), (third + ".bak").c_str()), 0);
+    ASSERT_EQ(output->set_path(third.c_str()), 0);
+    ASSERT_EQ(output->write("0123456789"), 0);
+    ASSERT_EQ(output->write("0123456789"), 0);  // rotates
+    EXPECT_EQ(read_file(third + ".bak"), "0123456789\n");
+    EXPECT_EQ(read_file(third), "0123456789\n");
+    EXPECT_EQ(read_file(victim), "precious\n");
 }
 
 TEST(FileFactory, ParametersNameThePath) {

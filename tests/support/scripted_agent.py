@@ -19,6 +19,16 @@ Behaviours (--behaviour):
                          --error-status (default 2, noSuchName) with index 1
   set-error              every SET gets --error-status with index 1 (GET and
                          GetNext are answered normally)
+  forged-KIND            first a forged reply with the request's id and the value
+                         "forged" (or 3000 bytes), then the right reply. KIND:
+                         port (from a second port of the same address),
+                         community (another community), version (the other
+                         version), type (a GetRequest PDU), big-port (3000 bytes,
+                         from a second port), big-id (3000 bytes, another id)
+  many-ports             the right reply from its own port and from four more
+                         ports of the same address
+  endless                GetNext under 1.3.6.1.4.1.99999.7.1 never ends: column C
+                         answers C.1, then C.2, C.3, ... (INTEGER = the index)
 
 Every SET is recorded in the status file: "last_set" holds its bindings as
 "<oid>=<value class>:<value>" joined by ";", "last_set_community" its community.
@@ -39,6 +49,7 @@ from pyasn1.type import univ
 from pysnmp.proto import api
 
 FAMILY_OID = "1.3.6.1.4.1.297.1.11.93.1.38.4.1"
+ENDLESS_ENTRY = (1, 3, 6, 1, 4, 1, 99999, 7, 1)
 TOO_BIG = 1
 
 
@@ -66,6 +77,14 @@ class Agent:
         self.sock = socket.socket(family, socket.SOCK_DGRAM)
         self.sock.bind((args.address, args.port))
         self.port = self.sock.getsockname()[1]
+        self.second = socket.socket(family, socket.SOCK_DGRAM)
+        self.second.bind((args.address, 0))
+        self.extra = []
+        if args.behaviour == "many-ports":
+            for _ in range(4):
+                extra = socket.socket(family, socket.SOCK_DGRAM)
+                extra.bind((args.address, 0))
+                self.extra.append(extra)
         self.mibs = {0: initial_mib(0), 1: initial_mib(1)}
         self.counters = dict(received=0, decoded=0, undecodable=0, replies=0, toobig=0,
                              fragment_errors=0, last_request_id=-1, max_bindings_seen=0)
@@ -84,13 +103,33 @@ class Agent:
         os.replace(tmp, self.args.status_file)
 
     # ---- replies -----------------------------------------------------------
-    def send(self, data, peer):
+    def send(self, data, peer, sock=None):
         if self.args.delay_ms:
             time.sleep(self.args.delay_ms / 1000.0)
         # Counted before it leaves, so a test that got the reply sees the count.
         self.counters["replies"] += 1
         self.write_status()
-        self.sock.sendto(data, peer)
+        (sock or self.sock).sendto(data, peer)
+
+    def send_forged(self, kind, ver, mod, req_msg, req_pdu, var_binds, req_id, peer):
+        big = kind.startswith("big-")
+        value = b"B" * 3000 if big else b"forged"
+        community = mod.apiMessage.getCommunity(req_msg)
+        if kind == "version":
+            mod = api.protoModules[1 - ver]
+        if kind == "type":
+            pdu = mod.GetRequestPDU()
+        else:
+            pdu = mod.GetResponsePDU()
+        mod.apiPDU.setDefaults(pdu)
+        mod.apiPDU.setRequestID(pdu, req_id + 1000 if kind == "big-id" else req_id)
+        mod.apiPDU.setVarBinds(pdu, [(name, mod.OctetString(value)) for name, _ in var_binds])
+        msg = mod.Message()
+        mod.apiMessage.setDefaults(msg)
+        mod.apiMessage.setCommunity(msg, "forged-community" if kind == "community" else community)
+        mod.apiMessage.setPDU(msg, pdu)
+        sock = self.second if kind in ("port", "big-port") else self.sock
+        self.send(encoder.encode(msg), peer, sock)
 
     def answer(self, ver, mod, req_pdu, var_binds):
         """Fills a response PDU with the normal answer."""
@@ -200,6 +239,24 @@ class Agent:
                 self.send(self.encode(mod, req_msg, rsp), peer)
                 return
 
+        if b.startswith("forged-"):
+            self.send_forged(b[len("forged-"):], ver, mod, req_msg, req_pdu, var_binds, req_id, peer)
+
+        if b == "endless" and req_pdu.isSameTypeWith(mod.GetNextRequestPDU()):
+            rsp_pdu = mod.apiPDU.getResponse(req_pdu)
+            out = []
+            for name, _ in var_binds:
+                key = tuple(name)
+                if key[:len(ENDLESS_ENTRY)] == ENDLESS_ENTRY and len(key) > len(ENDLESS_ENTRY):
+                    column = key[:len(ENDLESS_ENTRY) + 1]
+                    index = key[len(column)] + 1 if len(key) > len(column) else 1
+                    out.append((univ.ObjectIdentifier(column + (index,)), mod.Integer(index)))
+                else:
+                    out.append((name, mod.Integer(0)))
+            mod.apiPDU.setVarBinds(rsp_pdu, out)
+            self.send(self.encode(mod, req_msg, rsp_pdu), peer)
+            return
+
         rsp_pdu = self.answer(ver, mod, req_pdu, var_binds)
         if b == "big-reply":
             out = list(mod.apiPDU.getVarBinds(rsp_pdu))
@@ -214,6 +271,8 @@ class Agent:
             if b == "other-id-only":
                 return
         self.send(self.encode(mod, req_msg, rsp_pdu), peer)
+        for extra in self.extra:
+            self.send(self.encode(mod, req_msg, rsp_pdu), peer, extra)
 
     def run(self):
         deadline = time.monotonic() + self.args.max_runtime
@@ -235,7 +294,9 @@ def main():
     p.add_argument("--behaviour", default="normal",
                    choices=["normal", "other-id", "other-id-only", "garbage",
                             "garbage-then-good", "silent", "big-reply", "toobig",
-                            "second-fragment-error", "set-error"])
+                            "second-fragment-error", "set-error", "endless",
+                            "forged-port", "forged-community", "forged-version",
+                            "forged-type", "forged-big-port", "forged-big-id", "many-ports"])
     p.add_argument("--max-bindings", type=int, default=4)
     p.add_argument("--error-status", type=int, default=2)
     p.add_argument("--delay-ms", type=int, default=0)

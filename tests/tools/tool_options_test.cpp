@@ -50,12 +50,14 @@ TEST(ToolOptions, DefaultsAndOptionsAnywhere) {
     EXPECT_EQ(o.timeout_ms, 500);
     EXPECT_EQ(o.retries, 0);
     EXPECT_EQ(o.protocol, 5);  // the library's caller number for UDP over IPv6
+    EXPECT_TRUE(o.protocol_given);
 
     ToolOptions d;
     ASSERT_TRUE(parse({"discover"}, &d).ok);
     EXPECT_EQ(d.timeout_ms, 2000);
     EXPECT_EQ(d.retries, 1);
     EXPECT_EQ(d.protocol, 1);
+    EXPECT_FALSE(d.protocol_given);  // the address form decides
     EXPECT_FALSE(d.v3);
     EXPECT_EQ(d.level, -1);  // -1: the library keeps its default
 }
@@ -167,6 +169,7 @@ TEST(ToolOptions, ChecksAfterParsing) {
         {{"status", "h", "--community", long_community}, "--community must be at most 255"},
         {{"status", long_address}, "a printer address must be 1 to 63"},
         {{"cancel", "h", std::string(300, 'j')}, nullptr},  // the job id is checked by the command
+        {{"cancel", "h", ""}, "the job identifier is empty"},
         {{"status", "h", "--v3", "--user", "u", "--level", "priv", "--auth-pass", "12345678"}, nullptr},
     };
     for (const Case& c : cases) {

@@ -4,12 +4,14 @@
 // and --debug log lines on standard error only.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
 #include "support/printer_namespace.h"
 #include "support/temp_dir.h"
+#include "zil.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ std::string shell_quote(const std::string& s) {
 class ToolRunTest : public zil_test::PrinterNamespaceTest<ToolRunTest> {
 public:
     static const char* namespace_suffix() { return "tool"; }
+    static void adjust_printer(zil_test::SnmpsimAgent::Options& o) { o.ipv6 = true; }  // also on [::1]:161
 
 protected:
     // zil with its standard output and standard error together.
@@ -77,8 +80,10 @@ TEST_F(ToolRunTest, CommandsAgainstTheSimulatedPrinter) {
         {"cancel refused", {"cancel", kPrinter, "FILE1234", "--write-community", "printer-empty"}, 1,
          {"cannot cancel the job FILE1234:", "(error -7)."}, {"accepted"}},
         {"malformed job id", {"cancel", kPrinter, "A\\x0"}, 2, {"the job identifier is malformed"}, {}},
-        {"address for another protocol", {"charset", kPrinter, "--protocol", "udp6", "--timeout", "200"}, 1,
-         {"(error -2)."}, {}},
+        {"address for another protocol", {"charset", kPrinter, "--protocol", "udp6", "--timeout", "200"}, 2,
+         {"zil: \"127.0.0.2\" is an IPv4 address, not one for --protocol udp6: leave --protocol out or give "
+          "--protocol udp.\n"},
+         {"(error"}},
         {"usage", {"status"}, 2, {"zil: 'zil status' needs more operands; see 'zil status --help'.\n"}, {}},
         {"help", {"jobs", "--help"}, 0, {"Usage: zil jobs ADDRESS", "--filter all|active|done"}, {}},
     };
@@ -90,6 +95,73 @@ TEST_F(ToolRunTest, CommandsAgainstTheSimulatedPrinter) {
         for (const std::string& s : c.present) EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
         for (const std::string& s : c.absent) EXPECT_EQ(r.output.find(s), std::string::npos) << s << "\n" << r.output;
     }
+}
+
+// Host names resolve from a hosts file of the test, in a mount namespace of
+// the command's own; a name that is not in it is asked of 127.0.0.1 only.
+TEST_F(ToolRunTest, AddressesNamesAndProtocols) {
+    zil_test::TempDir dir("zil-tool-hosts-");
+    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(zil_test::write_file(dir.file("hosts"), "127.0.0.1 localhost\n127.0.0.2 printer.test\n"
+                                                        "::1 printer6.test\n127.0.0.3 dual.test\n::1 dual.test\n"));
+    ASSERT_TRUE(zil_test::write_file(dir.file("resolv.conf"), "nameserver 127.0.0.1\noptions timeout:1 attempts:1\n"));
+    const std::string mounts = "mount --bind " + shell_quote(dir.file("hosts")) + " /etc/hosts && mount --bind " +
+                               shell_quote(dir.file("resolv.conf")) + " /etc/resolv.conf || exit 97; ";
+    auto with_hosts = [&](const std::string& line) {
+        return zil_test::run_command({"unshare", "-m", "sh", "-c", mounts + "ZIL=" + shell_quote(ZIL_TOOL_PATH) + "; " + line},
+                                     kRunLimitMs, netns_name());
+    };
+    const CommandResult probe = with_hosts("true");
+    if (probe.exit_code != 0) GTEST_SKIP() << "no private mount namespace here: " << probe.output;
+
+    const RunCase cases[] = {
+        {"name", {"charset", "printer.test"}, 0, {"Printer MIB texts: 106"}, {}},
+        {"name with IPv6 only", {"charset", "printer6.test"}, 0, {"Printer MIB texts: 106"}, {}},
+        {"first IPv4 address", {"charset", "dual.test", "--timeout", "200", "--retries", "0"}, 1,
+         {"zil: cannot open the printer at dual.test (127.0.0.3): the device did not answer"}, {}},
+        {"IPv6 address of a name", {"charset", "dual.test", "--protocol", "udp6"}, 0, {"Printer MIB texts: 106"}, {}},
+        {"no IPv4 address", {"charset", "printer6.test", "--protocol", "udp"}, 1,
+         {"zil: the host name \"printer6.test\" has no IPv4 address.\n"}, {}},
+        {"name that does not resolve", {"status", "printer.invalid"}, 1,
+         {"zil: the host name \"printer.invalid\" does not resolve to an address.\n"}, {"(error"}},
+        {"IPv6 address", {"charset", "::1"}, 0, {"Printer MIB texts: 106"}, {}},
+        {"IPv6 discovery", {"discover", "::1", "--timeout", "500", "--retries", "0"}, 0,
+         {"Found 1 printer:", "::1", "Lumaset X5120"}, {}},
+        {"not an address", {"status", "256.1.1.1"}, 2, {"zil: \"256.1.1.1\" is not an address: give"},
+         {"version", "(error"}},
+        {"port", {"jobs", "127.0.0.1:161"}, 2,
+         {"zil: \"127.0.0.1:161\" names a port: give the address alone, the printer is always reached on port 161.\n"},
+         {"version"}},
+        {"IPX discovery without address", {"discover", "--protocol", "ipx"}, 2, {"IPX discovery needs an address"}, {}},
+        {"empty job identifier", {"cancel", kPrinter, ""}, 2, {"zil: the job identifier is empty.\n"}, {}},
+        // A name too, though not one that resolves.
+        {"not-an-address", {"status", "not-an-address"}, 1, {"\"not-an-address\" does not resolve"}, {"version"}},
+    };
+    std::vector<RunCase> all(std::begin(cases), std::end(cases));
+    if (ZilTransportAvailable(ZIL_PROTOCOL_IPX) == 0) {
+        all.push_back({"IPX where there is none", {"discover", "00000001:ffffffffffff", "--timeout", "200"}, 1,
+                       {"zil: IPX is not available on this system.\n"}, {"socket"}});
+    }
+    for (const RunCase& c : all) {
+        SCOPED_TRACE(c.name);
+        std::string line = "\"$ZIL\"";
+        for (const std::string& a : c.args) line += " " + shell_quote(a);
+        const CommandResult r = with_hosts(line + " 2>&1");
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
+        for (const std::string& s : c.present) EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+        for (const std::string& s : c.absent) EXPECT_EQ(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+    }
+
+    // JSON: a failure found by the tool is an error object without a code;
+    // a usage error leaves standard output empty.
+    CommandResult r = with_hosts("\"$ZIL\" status printer.invalid --json 2>/dev/null | /usr/bin/python3 -c " +
+                                 shell_quote("import json,sys; d=json.load(sys.stdin); assert 'does not resolve' in "
+                                             "d['error']['message'] and 'code' not in d['error'], d; print('json ok')"));
+    EXPECT_NE(r.output.find("json ok"), std::string::npos) << r.output;
+    r = with_hosts("\"$ZIL\" status not-an-address.invalid:161 --json 2>/dev/null");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.output, "");
 }
 
 TEST_F(ToolRunTest, JsonOutputParses) {

@@ -10,6 +10,7 @@
 
 #include "error_text.h"
 #include "json_writer.h"
+#include "printer_address.h"
 #include "printer_words.h"
 #include "text_form.h"
 #include "zil.h"
@@ -61,6 +62,19 @@ private:
     ZilUsmParameters record_;
 };
 
+// The printer operand and where the library sends for it.
+struct Target {
+    const std::string* operand = nullptr;  // as given; null: discovery's default destination
+    Destination destination;
+
+    // The operand, followed by the address a host name resolved to.
+    std::string shown() const {
+        if (operand == nullptr) return std::string();
+        if (*operand == destination.address) return *operand;
+        return *operand + " (" + destination.address + ")";
+    }
+};
+
 // Operands go into JSON in display form, so the document stays valid UTF-8.
 std::string shown_operand(const std::string& text) { return display_text(text.c_str(), text.size() + 1); }
 
@@ -92,6 +106,22 @@ int usage_failure(std::ostream& err, const std::string& sentence) {
     return kExitUsage;
 }
 
+// A failure found by the tool itself, before the library is asked: no code.
+int tool_failure(const ToolOptions& o, std::ostream& out, std::ostream& err, const std::string& sentence) {
+    err << "zil: " << sentence << ".\n";
+    if (o.json) {
+        JsonWriter json(out);
+        json.begin_object();
+        json.member("command", command_name(o.command));
+        json.key("error");
+        json.begin_object();
+        json.member("message", sentence + ".");
+        json.end_object();
+        json.end_object();
+    }
+    return kExitFailure;
+}
+
 std::int32_t apply_communities(CZilHandle* h, const ToolOptions& o, std::string* what) {
     struct Setting {
         const char* command;
@@ -113,24 +143,24 @@ std::int32_t apply_communities(CZilHandle* h, const ToolOptions& o, std::string*
 
 // Makes the handle, sets the communities and, with an address, opens the
 // device. Returns an exit code; kExitOk when the handle is ready.
-int prepare(LibraryHandle& handle, const ToolOptions& o, const std::string* address, std::ostream& out,
+int prepare(LibraryHandle& handle, const ToolOptions& o, const Target* target, std::ostream& out,
             std::ostream& err) {
     std::int32_t status = handle.init();
     if (status != ZIL_OK) return fail(o, out, err, "cannot start the library", status);
     std::string what;
     status = apply_communities(handle.get(), o, &what);
     if (status != ZIL_OK) return fail(o, out, err, what, status);
-    if (address == nullptr) return kExitOk;
+    if (target == nullptr) return kExitOk;
     UsmRecord usm(o);
-    status = ZilInitDeviceEx(handle.get(), address->c_str(), o.protocol, version_of(o), usm.get(), o.timeout_ms,
-                             o.retries);
-    if (status != ZIL_OK) return fail(o, out, err, "cannot open the printer at " + *address, status);
+    status = ZilInitDeviceEx(handle.get(), target->destination.address.c_str(), target->destination.protocol,
+                             version_of(o), usm.get(), o.timeout_ms, o.retries);
+    if (status != ZIL_OK) return fail(o, out, err, "cannot open the printer at " + target->shown(), status);
     return kExitOk;
 }
 
 // ---------------------------------------------------------------- discover
 
-int run_discover(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, std::ostream& err) {
     LibraryHandle handle;
     if (int rc = prepare(handle, o, nullptr, out, err); rc != kExitOk) return rc;
     CZilHandle* h = handle.get();
@@ -138,16 +168,16 @@ int run_discover(const ToolOptions& o, std::ostream& out, std::ostream& err) {
         const std::int32_t status = ZilFindAddFilter(h, prefix.c_str());
         if (status != ZIL_OK) return fail(o, out, err, "cannot add the filter " + prefix, status);
     }
-    const char* destination = o.operands.empty() ? nullptr : o.operands[0].c_str();
+    const char* destination = target.operand != nullptr ? target.destination.address.c_str() : nullptr;
     std::int32_t count = 0;
     std::int32_t status;
     {
         UsmRecord usm(o);
-        status = ZilFindDeviceSNMPEx(h, destination, o.protocol, version_of(o), usm.get(), o.timeout_ms, o.retries,
-                                     &count);
+        status = ZilFindDeviceSNMPEx(h, destination, target.destination.protocol, version_of(o), usm.get(),
+                                     o.timeout_ms, o.retries, &count);
     }
     if (status != ZIL_OK) {
-        const std::string where = destination != nullptr ? std::string(" at ") + destination : std::string();
+        const std::string where = target.operand != nullptr ? " at " + target.shown() : std::string();
         return fail(o, out, err, "discovery" + where + " failed", status);
     }
 
@@ -166,7 +196,7 @@ int run_discover(const ToolOptions& o, std::ostream& out, std::ostream& err) {
         JsonWriter json(out);
         json.begin_object();
         json.member("command", "discover");
-        json.member("destination", destination != nullptr ? shown_operand(destination) : std::string());
+        json.member("destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string());
         json.key("devices");
         json.begin_array();
         for (const Found& f : found) {
@@ -643,10 +673,10 @@ void print_status_text(const std::string& address, const StatusReport& r, std::o
         err << "zil: " << failure_message("cannot read the option " + bad->name, bad->status) << '\n';
 }
 
-int run_status(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+int run_status(const ToolOptions& o, const Target& target, std::ostream& out, std::ostream& err) {
     const std::string& address = o.operands[0];
     LibraryHandle handle;
-    if (int rc = prepare(handle, o, &address, out, err); rc != kExitOk) return rc;
+    if (int rc = prepare(handle, o, &target, out, err); rc != kExitOk) return rc;
     CZilHandle* h = handle.get();
 
     StatusReport r;
@@ -677,10 +707,10 @@ int run_status(const ToolOptions& o, std::ostream& out, std::ostream& err) {
 
 // ---------------------------------------------------------------- jobs
 
-int run_jobs(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+int run_jobs(const ToolOptions& o, const Target& target, std::ostream& out, std::ostream& err) {
     const std::string& address = o.operands[0];
     LibraryHandle handle;
-    if (int rc = prepare(handle, o, &address, out, err); rc != kExitOk) return rc;
+    if (int rc = prepare(handle, o, &target, out, err); rc != kExitOk) return rc;
     const std::uint32_t filter = o.job_filter;
     RecordList<ZilJobInfo> jobs = read_records<ZilJobInfo>(
         handle.get(), [filter](CZilHandle* h, std::int32_t* n) { return ZilGetNumberOfJobInfo(h, filter, n); },
@@ -745,7 +775,7 @@ int run_jobs(const ToolOptions& o, std::ostream& out, std::ostream& err) {
 
 // ---------------------------------------------------------------- cancel
 
-int run_cancel(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+int run_cancel(const ToolOptions& o, const Target& target, std::ostream& out, std::ostream& err) {
     const std::string& address = o.operands[0];
     std::string job_id;
     if (!parse_display_text(o.operands[1], &job_id) || job_id.empty())
@@ -754,7 +784,7 @@ int run_cancel(const ToolOptions& o, std::ostream& out, std::ostream& err) {
     if (job_id.size() > 255) return usage_failure(err, "the job identifier must be at most 255 bytes");
 
     LibraryHandle handle;
-    if (int rc = prepare(handle, o, &address, out, err); rc != kExitOk) return rc;
+    if (int rc = prepare(handle, o, &target, out, err); rc != kExitOk) return rc;
     const std::string shown = display_text(job_id.c_str(), job_id.size() + 1);
     const std::int32_t status = ZilCancelJob(handle.get(), job_id.c_str());
     if (status != ZIL_OK) return fail(o, out, err, "cannot cancel the job " + shown, status);
@@ -774,10 +804,10 @@ int run_cancel(const ToolOptions& o, std::ostream& out, std::ostream& err) {
 
 // ---------------------------------------------------------------- charset
 
-int run_charset(const ToolOptions& o, std::ostream& out, std::ostream& err) {
+int run_charset(const ToolOptions& o, const Target& target, std::ostream& out, std::ostream& err) {
     const std::string& address = o.operands[0];
     LibraryHandle handle;
-    if (int rc = prepare(handle, o, &address, out, err); rc != kExitOk) return rc;
+    if (int rc = prepare(handle, o, &target, out, err); rc != kExitOk) return rc;
     struct Source {
         std::uint32_t which;
         const char* label;
@@ -831,12 +861,31 @@ int run_charset(const ToolOptions& o, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int run_device_command(const ToolOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.command == Command::None || options.command == Command::Help)
+        return usage_failure(err, "no command given; see 'zil --help'");
+    Target target;
+    target.destination.protocol = options.protocol;
+    if (!options.operands.empty()) {
+        std::string sentence;
+        const int rc = choose_destination(options.operands[0], options.protocol, options.protocol_given,
+                                          &target.destination, &sentence);
+        if (rc == kExitUsage) return usage_failure(err, sentence);
+        if (rc != kExitOk) return tool_failure(options, out, err, sentence);
+        target.operand = &options.operands[0];
+    } else if (options.protocol == kProtocolIpx) {
+        return usage_failure(err, "IPX discovery needs an address: give the IPX network and node (8 hexadecimal "
+                                  "digits, ':', 12 hexadecimal digits)");
+    }
+    // Without it the library could only say that no socket could be made.
+    if (target.destination.protocol == kProtocolIpx && ZilTransportAvailable(ZIL_PROTOCOL_IPX) == 0)
+        return tool_failure(options, out, err, "IPX is not available on this system");
+
     switch (options.command) {
-    case Command::Discover: return run_discover(options, out, err);
-    case Command::Status: return run_status(options, out, err);
-    case Command::Jobs: return run_jobs(options, out, err);
-    case Command::Cancel: return run_cancel(options, out, err);
-    case Command::Charset: return run_charset(options, out, err);
+    case Command::Discover: return run_discover(options, target, out, err);
+    case Command::Status: return run_status(options, target, out, err);
+    case Command::Jobs: return run_jobs(options, target, out, err);
+    case Command::Cancel: return run_cancel(options, target, out, err);
+    case Command::Charset: return run_charset(options, target, out, err);
     case Command::None:
     case Command::Help: break;
     }

@@ -129,6 +129,7 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--protocol", true, false,
      [](ToolOptions* o, ParseState*, const char* v) {
+         o->protocol_given = true;
          return set_word(kProtocols, std::size(kProtocols), "--protocol", v, "udp, udp6 or ipx", &o->protocol);
      }},
     {"--v3", false, false, [](ToolOptions* o, ParseState*, const char*) { o->v3 = true; return ParseResult{}; }},
@@ -283,6 +284,7 @@ ParseResult check_options(const ToolOptions& o) {
     }
     if (o.command == Command::Cancel && (o.operands[0].empty() || o.operands[0].size() > kMaxAddress))
         return fail("a printer address must be 1 to " + std::to_string(kMaxAddress) + " characters");
+    if (o.command == Command::Cancel && o.operands[1].empty()) return fail("the job identifier is empty");
 
     const bool any_v3 = !o.user.empty() || o.level >= 0 || o.auth >= 0 || o.priv >= 0 || !o.auth_pass.empty() ||
                         !o.priv_pass.empty() || !o.auth_pass_file.empty() || !o.priv_pass_file.empty() ||
@@ -307,7 +309,8 @@ std::string help_text(Command command) {
         "  --write-community TEXT  community for job cancelling (default: the library's \"private\")\n"
         "  --timeout MS            wait per attempt in milliseconds (default 2000)\n"
         "  --retries N             further attempts after the first (default 1)\n"
-        "  --protocol udp|udp6|ipx transport (default udp; the device listens on UDP port 161)\n"
+        "  --protocol udp|udp6|ipx transport (default: from the address, udp for a host name with an IPv4\n"
+        "                          address; UDP always goes to port 161)\n"
         "SNMPv3 (default SNMPv1; a value left out keeps the library's built-in default):\n"
         "  --v3                    use SNMPv3 with the User-based Security Model\n"
         "  --user NAME             security name\n"
@@ -338,6 +341,8 @@ std::string help_text(Command command) {
             "  cancel ADDRESS JOB       cancel a job by its identifier\n"
             "  charset ADDRESS          character sets of the printer's texts\n"
             "  help [COMMAND]           help of the tool or of one command\n\n"
+            "ADDRESS is an IPv4 or IPv6 address (IPv6 with a zone, fe80::1%eth0), a host name, or an\n"
+            "IPX address (8 hexadecimal digits, ':', 12 hexadecimal digits); it goes without a port.\n\n"
             "'zil COMMAND --help' describes one command.\n\n";
         break;
     case Command::Discover:

@@ -22,6 +22,7 @@ struct ToolOptions {
     std::int32_t timeout_ms = 2000;
     std::int32_t retries = 1;
     std::int32_t protocol = 1;    // the library's caller numbers: 1 udp, 5 udp6, 2 ipx
+    bool protocol_given = false;  // --protocol given; otherwise the address form decides
 
     // SNMPv3. -1 keeps the library's default for that value.
     bool v3 = false;

@@ -1,3 +1,4 @@
+#include <memory>
 #include <new>
 
 #include "framework/log.h"
@@ -16,6 +17,15 @@ using lus_session::text_of;
 using lus_session::tick_ms;
 
 namespace {
+
+struct SRelease {
+    template <class T>
+    void operator()(T* object) const {
+        if (object != nullptr) object->release();
+    }
+};
+template <class T>
+using Owned = std::unique_ptr<T, SRelease>;
 
 // Fragments wanted after the encoder could write only `encoded` of `total`
 // bindings. All fitted but the header did not: 2. None fitted: one binding
@@ -112,8 +122,19 @@ std::int32_t CLusRequestSession::_send_and_receive(ILusPdu* pdu, ILusSnmpTarget*
                 break;
             }
             luc_log("snmp", LOG_DEBUG, "_send_and_receive(): receive from %s", text_of(destination));
-            result = check_received_raw_packet(pdu, target, reply);
-            if (result == lus::kReplyTooBig) {
+            result = check_received_raw_packet(pdu, target, reply, source);
+            if (result == luc::kNoMemory) {
+                done = true;
+            } else if (SessionChannel::is_oversized(reply)) {
+                // Too long to be taken; it ends the request only when it is
+                // the reply itself.
+                const bool own = result == luc::kOk || result == lus::kReplyTooBig;
+                luc_log("snmp", LOG_ERROR, "_send_and_receive(): datagram of %zu bytes from %s:%u%s.",
+                        reply->content_length(), text_of(source), static_cast<unsigned>(source->get_port()),
+                        own ? "" : " dropped");
+                result = own ? std::int32_t{luc::kSocketReceiveFailed} : std::int32_t{lus::kOtherRequest};
+                done = own;
+            } else if (result == lus::kReplyTooBig) {
                 luc_log("snmp", LOG_DEBUG, "_send_and_receive(): receive packet is too big.");
                 done = true;
             } else if (result == luc::kOk) {
@@ -142,16 +163,45 @@ std::int32_t CLusRequestSession::_send_and_receive(ILusPdu* pdu, ILusSnmpTarget*
     return result;
 }
 
-std::int32_t CLusRequestSession::check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw) {
-    std::int32_t error_status = 0;
-    std::int32_t request_id = 0;
-    // A datagram whose header cannot be read belongs to nobody we wait for.
-    if (lus_get_stream_registry()->peek(raw, &error_status, &request_id, target->get_kind()) != luc::kOk)
+std::int32_t CLusRequestSession::check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
+                                                          const ILucNetworkAddress* source) {
+    // Only the peer asked answers: the same address (canonical text, IPv6
+    // scope included) and the same port, as a connected socket would see it.
+    const ILucNetworkAddress* destination = target->get_address();
+    if (destination == nullptr || source == nullptr || !destination->equals(source) ||
+        source->get_port() != destination->get_port()) {
+        luc_log("snmp", LOG_DEBUG, "[RequestSession::check_received_raw_packet] datagram from another peer %s:%u.",
+                text_of(source), static_cast<unsigned>(source != nullptr ? source->get_port() : 0));
         return lus::kOtherRequest;
-    if (request_id == pdu->get_request_id()) return error_status == 1 ? std::int32_t{lus::kReplyTooBig} : std::int32_t{luc::kOk};
-    luc_log("snmp", LOG_DEBUG,
-            "[RequestSession::check_received_raw_packet] request id not match. sended packet[%ud]:received "
-            "packet[%ud].",
-            static_cast<unsigned>(pdu->get_request_id()), static_cast<unsigned>(request_id));
-    return lus::kOtherRequest;
+    }
+    // The header only; a datagram whose header cannot be read belongs to
+    // nobody we wait for.
+    std::int32_t status = luc::kOk;
+    Owned<ILusSnmpPacket> packet(lus_create_packet(&status));
+    Owned<ILusPdu> header(packet != nullptr ? lus_create_pdu(&status) : nullptr);
+    Owned<ILusSnmpTarget> sender(header != nullptr ? lus_create_target(target->get_kind(), &status) : nullptr);
+    if (sender == nullptr) return status != luc::kOk ? status : std::int32_t{luc::kNoMemory};
+    packet->set_pdu(header.get());
+    packet->set_target(sender.get());
+    status = lus_get_stream_registry()->decode_packet(raw, packet.get(), target->get_kind(), true);
+    packet->take_pdu();
+    packet->take_target();
+    if (status != luc::kOk) return lus::kOtherRequest;
+    if (header->get_request_id() != pdu->get_request_id()) {
+        luc_log("snmp", LOG_DEBUG,
+                "[RequestSession::check_received_raw_packet] request id not match. sended packet[%ud]:received "
+                "packet[%ud].",
+                static_cast<unsigned>(pdu->get_request_id()), static_cast<unsigned>(header->get_request_id()));
+        return lus::kOtherRequest;
+    }
+    // A reply carries the request's version and community and is a Response.
+    if (header->get_type() != ILusPdu::PDU_RESPONSE || sender->get_version() != target->get_version() ||
+        !sender->equals(target)) {
+        luc_log("snmp", LOG_DEBUG,
+                "[RequestSession::check_received_raw_packet] not a response to this request (pdu type %d, version "
+                "%d).",
+                static_cast<int>(header->get_type()), static_cast<int>(sender->get_version()));
+        return lus::kOtherRequest;
+    }
+    return header->get_error_status() == 1 ? std::int32_t{lus::kReplyTooBig} : std::int32_t{luc::kOk};
 }

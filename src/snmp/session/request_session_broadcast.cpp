@@ -84,7 +84,11 @@ std::int32_t CLusRequestSession::send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarg
                 failed = true;
                 break;
             }
-            if (lus_is_acceptable_source(destination, source)) {
+            if (SessionChannel::is_oversized(reply)) {
+                // One datagram from anyone must not cost the devices found.
+                luc_log("snmp", LOG_ERROR, "broad cast: drop datagram of %zu bytes from %s:%u.",
+                        reply->content_length(), text_of(source), static_cast<unsigned>(source->get_port()));
+            } else if (lus_is_acceptable_source(destination, source)) {
                 bool is_new = false;
                 status = search_new_packet(replies, source, &is_new);
                 if (status != luc::kOk) {

@@ -45,8 +45,11 @@ public:
     // One request with retries. Sets *fragments (left 0 otherwise) when the
     // request has to be split into that many fragments.
     std::int32_t _send_and_receive(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* fragments);
-    // 0 (answers this request), -210 (answers it with tooBig) or -251.
-    std::int32_t check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw);
+    // 0 (answers this request), -210 (answers it with tooBig), -251 (from
+    // another peer, for another request, or not a Response of the request's
+    // version and community) or -3.
+    std::int32_t check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
+                                           const ILucNetworkAddress* source);
 
     // Splits, exchanges and merges back into `pdu`, to any depth.
     std::int32_t fragment_process(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t count);

@@ -9,6 +9,10 @@
 #include "snmp/model/target.h"
 #include "snmp/session/request_id.h"
 
+bool SessionChannel::is_oversized(ILusRawPacket* raw) noexcept {
+    return raw != nullptr && raw->content_length() > kMaxMessage;
+}
+
 SessionChannel::~SessionChannel() {
     if (m_socket != nullptr) m_socket->release();
 }

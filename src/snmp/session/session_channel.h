@@ -3,6 +3,7 @@
 // Internal to the sessions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "net/network_address.h"
@@ -14,8 +15,14 @@ class ILusRawPacket;
 
 class SessionChannel {
 public:
-    // Largest datagram a reply may be; a longer one fails the receive (-204).
-    static constexpr std::int32_t kReceiveBlock = 2048;
+    // Largest datagram taken as a message; a longer one is judged by the
+    // caller (from anyone it is dropped, as the reply it fails the request).
+    static constexpr std::size_t kMaxMessage = 2048;
+    // Datagrams are read whole, so that an oversized one can still be told
+    // apart from the reply by its header.
+    static constexpr std::int32_t kReceiveBlock = 65535;
+
+    static bool is_oversized(ILusRawPacket* raw) noexcept;
 
     SessionChannel() noexcept = default;
     ~SessionChannel();
@@ -33,7 +40,8 @@ public:
     ILusRawPacket* encode_request(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* status,
                                   std::int32_t* encoded) noexcept;
     std::int32_t send_raw(ILusRawPacket* raw, const ILucNetworkAddress* destination) noexcept;
-    // One datagram within timeout_ms; *source gets the sender (caller owns).
+    // One datagram (whole, up to kReceiveBlock bytes) within timeout_ms;
+    // *source gets the sender (caller owns).
     ILusRawPacket* receive_raw(std::int32_t timeout_ms, ILucNetworkAddress** source,
                                std::int32_t* status) noexcept;
     std::int32_t decode_response(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target) noexcept;

@@ -47,20 +47,23 @@ int bound_udp_socket(std::uint16_t* port) {
 // Answers every request on its main socket with: a reply "first" from the main
 // socket, a repeated reply "repeat" from the same socket, a reply "other port"
 // from a second socket of the same address, and an undecodable datagram from a
-// third. Replies are built with the library's own codec.
+// third. With `oversized`, a fourth socket sends a well-formed reply of more
+// than 2048 bytes right after the first one. Replies are built with the
+// library's own codec.
 class LoopbackResponder {
 public:
-    LoopbackResponder() {
+    explicit LoopbackResponder(bool oversized = false) : oversized_(oversized) {
         main_ = bound_udp_socket(&port_);
         second_ = bound_udp_socket(&second_port_);
         garbage_ = bound_udp_socket(&garbage_port_);
-        ok_ = main_ >= 0 && second_ >= 0 && garbage_ >= 0;
+        big_ = bound_udp_socket(&big_port_);
+        ok_ = main_ >= 0 && second_ >= 0 && garbage_ >= 0 && big_ >= 0;
         if (ok_) thread_ = std::thread([this] { run(); });
     }
     ~LoopbackResponder() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
-        for (int fd : {main_, second_, garbage_})
+        for (int fd : {main_, second_, garbage_, big_})
             if (fd >= 0) zil_test::close_socket(fd);
     }
     bool ok() const { return ok_; }
@@ -84,6 +87,7 @@ private:
             if (n <= 0) continue;
             ++requests_;
             reply(main_, buffer, n, peer, "first");
+            if (oversized_) reply(big_, buffer, n, peer, std::string(3000, 'B').c_str());
             reply(main_, buffer, n, peer, "repeat");
             reply(second_, buffer, n, peer, "other port");
             static const unsigned char kGarbage[] = {0x30, 0x05, 0x02, 0x01, 0x09, 0x04, 0x7f};
@@ -101,15 +105,16 @@ private:
         if (lus_get_stream_registry()->decode(in.get(), pdu.get(), target.get(), 0) != 0) return;
         pdu->set_type(ILusPdu::PDU_RESPONSE);
         pdu->get_varbind_list()->at(0)->set_value(lus_create_value_text(text, ILusValue::SYNTAX_OCTETS));
-        target->set_max_message_size(1400);
+        target->set_max_message_size(4000);
         Owned<ILusRawPacket> out(lus_create_raw_packet());
         if (lus_get_stream_registry()->encode(pdu.get(), target.get(), out.get(), nullptr) != 0) return;
         ::sendto(fd, reinterpret_cast<const char*>(out->content_start()), static_cast<int>(out->content_length()), 0, reinterpret_cast<const sockaddr*>(&peer),
                  sizeof peer);
     }
 
-    int main_ = -1, second_ = -1, garbage_ = -1;
-    std::uint16_t port_ = 0, second_port_ = 0, garbage_port_ = 0;
+    bool oversized_ = false;
+    int main_ = -1, second_ = -1, garbage_ = -1, big_ = -1;
+    std::uint16_t port_ = 0, second_port_ = 0, garbage_port_ = 0, big_port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
     bool ok_ = false;
@@ -158,6 +163,27 @@ TEST(BroadcastCollection, KeepsOneReplyPerSourceAddressAndPort) {
     EXPECT_TRUE(pdu->equals(before.get()));
     EXPECT_EQ(pdu->get_type(), ILusPdu::PDU_GET);
     EXPECT_EQ(target->get_address()->get_port(), responder.port());
+}
+
+// A datagram longer than 2048 bytes from anyone, like an undecodable one, is
+// dropped: the collection goes on and keeps what it found before and after.
+TEST(BroadcastCollection, OversizedDatagramDoesNotEndTheCollection) {
+    LoopbackResponder responder(true);
+    ASSERT_TRUE(responder.ok());
+    Session session(lus_create_request_session());
+    TargetSpec conf;
+    conf.port = responder.port();
+    conf.timeout_ms = 200;
+    conf.retries = 0;
+    Target target = community_target(conf);
+    Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId});
+    ILusSnmpPacketList* raw_list = nullptr;
+    ASSERT_EQ(session->send_broad_cast_sync(pdu.get(), target.get(), &raw_list), 0);
+    PacketList list(raw_list);
+    auto replies = packets(list.get());
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(text_of(value_at(replies[0]->get_pdu(), 0)), "first");
+    EXPECT_EQ(text_of(value_at(replies[1]->get_pdu(), 0)), "other port");
 }
 
 // Retries -1 (and below) send nothing; a time-out of 0 or less sends once and

@@ -84,7 +84,7 @@ TEST_F(ScriptedSession, RequestsWithoutAnAcceptableReplyFail) {
         {"silent", 150, 2, -203, 3},         // same datagram three times
         {"other-id-only", 150, 0, -203, 1},  // dropped, waited out
         {"garbage", 150, 1, -203, 2},        // undecodable header: dropped
-        {"big-reply", 300, 2, -204, 1},      // longer than 2048 bytes ends it at once
+        {"big-reply", 300, 2, -204, 1},      // the reply itself longer than 2048 bytes ends it at once
         {"silent", 0, 3, -203, 0},           // no time-out: nothing to wait for
         {"silent", -1, 3, -203, 0},
         {"silent", 150, -1, -203, 1},        // negative retries: one attempt
@@ -191,10 +191,52 @@ TEST_F(ScriptedSession, FailedFragmentLeavesTheBindingsWithTheCaller) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(oid_at(split.get(), i), "1.3.6.1.4.1.99999.1." + std::to_string(i + 1));
 }
 
-// The reply's source becomes the target's address: an agent listening on all
-// addresses of a private namespace, asked through 127.0.0.2, answers from
-// 127.0.0.1.
-TEST_F(ScriptedSession, TargetTakesTheReplysSourceAddress) {
+// Only the peer asked may answer, with a Response of the request's version
+// and community. Each forged datagram carries the request's id and comes
+// before the real reply; it must neither be taken nor end the request (an
+// oversized one included), and the target keeps the agent's address.
+TEST_F(ScriptedSession, ForgedRepliesAreDroppedAndTheRealOneIsTaken) {
+    struct Case {
+        const char* behaviour;
+        const char* host;
+        std::int32_t version;
+    };
+    const Case cases[] = {
+        {"forged-port", "127.0.0.1", ILusSnmpTarget::VERSION_1},
+        {"forged-port", "::1", ILusSnmpTarget::VERSION_2C},
+        {"forged-community", "127.0.0.1", ILusSnmpTarget::VERSION_1},
+        {"forged-version", "127.0.0.1", ILusSnmpTarget::VERSION_1},   // v2c answer to a v1 request
+        {"forged-version", "127.0.0.1", ILusSnmpTarget::VERSION_2C},  // and the reverse
+        {"forged-type", "127.0.0.1", ILusSnmpTarget::VERSION_1},      // 0xA0 with the request's id
+        {"forged-big-port", "127.0.0.1", ILusSnmpTarget::VERSION_1},
+        {"forged-big-id", "127.0.0.1", ILusSnmpTarget::VERSION_1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.behaviour) + " " + c.host + " version " + std::to_string(c.version));
+        ScriptedAgent::Options o = behaviour(c.behaviour);
+        o.address = c.host;
+        start(o);
+        TargetSpec conf;
+        conf.host = c.host;
+        conf.port = agent_->port();
+        conf.version = c.version;
+        Target t = community_target(conf);
+        Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId});
+        ASSERT_EQ(session_->send_sync(pdu.get(), t.get()), 0);
+        EXPECT_EQ(agent_->counter("replies"), 2);
+        EXPECT_EQ(pdu->get_type(), ILusPdu::PDU_RESPONSE);
+        ASSERT_EQ(binding_count(pdu.get()), 1u);
+        EXPECT_EQ(value_at(pdu.get(), 0)->get_syntax(), ILusValue::SYNTAX_OID);  // not the forged text
+        EXPECT_EQ(t->get_version(), c.version);
+        EXPECT_STREQ(t->as_community()->get_community(), "public");
+        EXPECT_EQ(t->get_address()->get_port(), agent_->port());
+    }
+}
+
+// An agent that listens on all addresses of a private namespace, asked
+// through 127.0.0.2, answers from 127.0.0.1: another address, so the answer
+// is not taken and the target keeps the address it was given.
+TEST_F(ScriptedSession, ReplyFromAnotherAddressIsNotTaken) {
     zil_test::Netns ns("session-src");
     ZIL_REQUIRE_NETNS(ns);
     ScriptedAgent::Options options;
@@ -208,9 +250,16 @@ TEST_F(ScriptedSession, TargetTakesTheReplysSourceAddress) {
     conf.port = agent_->port();
     Target t = community_target(conf);
     Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId});
-    ASSERT_EQ(session_->send_sync(pdu.get(), t.get()), 0);
-    EXPECT_STREQ(t->get_address()->get_address_text(), "127.0.0.1");
-    EXPECT_EQ(t->get_address()->get_port(), agent_->port());
+    EXPECT_EQ(session_->send_sync(pdu.get(), t.get()), -203);
+    EXPECT_EQ(agent_->counter("replies"), 1);
+    EXPECT_NE(pdu->get_type(), ILusPdu::PDU_RESPONSE);
+    EXPECT_STREQ(t->get_address()->get_address_text(), "127.0.0.2");
+
+    // Asked through the address it answers from, it is taken.
+    conf.host = "127.0.0.1";
+    Target direct = community_target(conf);
+    ASSERT_EQ(session_->send_sync(pdu.get(), direct.get()), 0);
+    EXPECT_STREQ(direct->get_address()->get_address_text(), "127.0.0.1");
 }
 
 }  // namespace
