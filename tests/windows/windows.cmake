@@ -36,6 +36,9 @@ target_compile_definitions(zil_test_support PUBLIC
 # Test sources that exercise Linux itself and have no Windows counterpart.
 include(${CMAKE_CURRENT_SOURCE_DIR}/windows/excluded.cmake)
 
+# Everything the Windows pass runs, built by one target.
+add_custom_target(zil_windows_tests)
+
 function(zil_windows_tests name dir lib)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
   foreach(_x ${ZIL_WINDOWS_EXCLUDED})
@@ -51,6 +54,7 @@ function(zil_windows_tests name dir lib)
   target_include_directories(test_${name} BEFORE PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/windows/include)
   # Only system DLLs at run time: the program runs from the build tree.
   target_link_options(test_${name} PRIVATE -static)
+  add_dependencies(zil_windows_tests test_${name})
   add_test(NAME win_${name} COMMAND test_${name}
     # gtest takes a path without a drive for a relative one; Z: is wine's root.
     --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
@@ -79,6 +83,7 @@ if(TARGET zil AND EXISTS ${PROJECT_SOURCE_DIR}/examples/windows_status.c)
   target_include_directories(zil_windows_status PRIVATE ${PROJECT_SOURCE_DIR}/include)
   target_link_options(zil_windows_status PRIVATE -static)
   add_dependencies(zil_windows_status zil)
+  add_dependencies(zil_windows_tests zil_windows_status)
   add_test(NAME win_consumer
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/consumer-test.sh ${CMAKE_BINARY_DIR}/wine-prefix
       $<TARGET_FILE:zil_windows_status> $<TARGET_FILE:zil> ${CMAKE_CURRENT_BINARY_DIR}/tmp/consumer)
