@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -98,6 +99,12 @@ TEST_F(FileOutputTest, NewPathUsedAtNextRotation) {
     EXPECT_FALSE(file_exists(other + ".bak"));  // nothing was at the new path to move
 }
 
+bool make_link(const std::string& target, const std::string& at) {
+    std::error_code ec;
+    std::filesystem::create_symlink(target, at, ec);
+    return !ec;
+}
+
 // Someone who can write to the log's directory plants links: the library must
 // not append to, create or truncate the file a link names.
 TEST_F(FileOutputTest, LinksAtTheLogPathAreNeverFollowed) {
@@ -107,7 +114,7 @@ TEST_F(FileOutputTest, LinksAtTheLogPathAreNeverFollowed) {
         out << "precious\n";
     }
     // The first open, for appending.
-    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(make_link(victim, path));
     ASSERT_EQ(output->set_path(path.c_str()), 0);
     EXPECT_EQ(output->write("appended"), luc::kLoadFailed);
     EXPECT_EQ(read_file(victim), "precious\n");
@@ -117,7 +124,7 @@ TEST_F(FileOutputTest, LinksAtTheLogPathAreNeverFollowed) {
     const std::string real = dir.file("real.log");
     const std::string linked = dir.file("linked.log");
     const std::string through = dir.file("made-through-link");
-    ASSERT_EQ(::symlink(through.c_str(), linked.c_str()), 0);
+    ASSERT_TRUE(make_link(through, linked));
     ASSERT_EQ(output->set_path(real.c_str()), 0);
     ASSERT_TRUE(output->set_max_size(20));
     ASSERT_EQ(output->write("first line"), 0);
@@ -128,7 +135,7 @@ TEST_F(FileOutputTest, LinksAtTheLogPathAreNeverFollowed) {
     // A rotation moves a link at the path and removes one at ".bak" as links:
     // their targets stay as they were.
     const std::string third = dir.file("third.log");
-    ASSERT_EQ(::symlink(victim.c_str(), (third + ".bak").c_str()), 0);
+    ASSERT_TRUE(make_link(victim, third + ".bak"));
     ASSERT_EQ(output->set_path(third.c_str()), 0);
     ASSERT_EQ(output->write("0123456789"), 0);
     ASSERT_EQ(output->write("0123456789"), 0);  // rotates

@@ -1,11 +1,10 @@
 #include "framework/log_session.h"
 
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "framework/log_file_output.h"
@@ -13,6 +12,7 @@
 #include "framework/log_root_group.h"
 #include "framework/log_stdout_output.h"
 #include "log_test_util.h"
+#include "support/process_ids.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ std::string format_id(long id, bool hex) {
 
 // Placeholders: <P10>/<P16> process id, <T10>/<T16> thread id.
 std::string expand(std::string text) {
-    const long pid = getpid();
-    const long tid = syscall(SYS_gettid);
+    const long pid = zil_test::current_process_id();
+    const long tid = zil_test::current_thread_id();
     const std::pair<const char*, std::string> keys[] = {{"<P10>", format_id(pid, false)},
                                                         {"<P16>", format_id(pid, true)},
                                                         {"<T10>", format_id(tid, false)},
@@ -116,8 +116,7 @@ TEST(HeaderFormatTime, TimeColumnIsLocalTimeWithMilliseconds) {
     const time_t before = time(nullptr);
     const std::size_t len = CLucLogSession::format_header(line, "Zil", LOG_ERROR, LOG_COLUMN_TIME, 10);
     ASSERT_GT(len, 23u);
-    tm local{};
-    localtime_r(&before, &local);
+    const tm local = *std::localtime(&before);
     char year[16];
     std::snprintf(year, sizeof year, "%04d/", local.tm_year + 1900);
     EXPECT_EQ(std::string(line, 5), year);

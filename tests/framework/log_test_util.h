@@ -2,12 +2,8 @@
 // directory, a parameter set for the "file" factory.
 #pragma once
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -16,6 +12,7 @@
 
 #include "framework/log.h"
 #include "framework/query.h"
+#include "support/temp_dir.h"
 
 class CCaptureOutput final : public CLucUnknownBase<ILucLogOutput> {
 public:
@@ -59,42 +56,30 @@ private:
 // A fresh directory under the test scratch area, removed with its files.
 class CScratchDir {
 public:
-    CScratchDir() {
-        const char* base = std::getenv("ZIL_TEST_TMP");
-        std::string root = base != nullptr ? base : "/tmp";
-        // Shared with agents that drop to an unprivileged user: keep it traversable.
-        ::mkdir(root.c_str(), 0755);
-        std::string pattern = root + "/fwlog.XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) != nullptr) m_path = buffer.data();
-    }
-    ~CScratchDir() {
-        if (m_path.empty()) return;
-        if (DIR* dir = ::opendir(m_path.c_str())) {
-            while (dirent* entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") std::remove((m_path + "/" + name).c_str());
-            }
-            ::closedir(dir);
-        }
-        ::rmdir(m_path.c_str());
-    }
-    std::string file(const char* name) const { return m_path + "/" + name; }
-    bool ok() const { return !m_path.empty(); }
+    std::string file(const char* name) const { return m_dir.file(name); }
+    bool ok() const { return m_dir.ok(); }
 
 private:
-    std::string m_path;
+    zil_test::TempDir m_dir{"fwlog."};
 };
 
+// The file's text with its line ends as "\n": the Windows build writes its
+// log files in text mode, each line ending "\r\n".
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
-    return all.str();
+    std::string text = all.str();
+#ifdef _WIN32
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+#endif
+    return text;
 }
 
-inline bool file_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+inline bool file_exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
 
 // Lines of a text (without their line ends).
 inline std::vector<std::string> split_lines(const std::string& text) {

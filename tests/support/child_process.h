@@ -38,6 +38,7 @@ private:
     pid_t pid_ = -1;
     int status_ = -1;
     std::string error_;
+    std::string state_dir_;  // Windows build: where the launcher reports
 };
 
 struct CommandResult {
@@ -57,5 +58,12 @@ CommandResult snmp_tool(const std::string& tool, const std::string& peer,
                         const std::string& community, const std::vector<std::string>& args,
                         const std::string& version = "2c", const std::string& netns = "",
                         int timeout_s = 2, int retries = 1);
+
+// Whether the agents run as root (they then drop privileges themselves).
+bool agents_run_as_root();
+
+// The process id an agent may watch to end itself with the test program; 0
+// where the agents cannot see it (under wine).
+long agent_parent_pid();
 
 }  // namespace zil_test

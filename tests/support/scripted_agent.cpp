@@ -1,7 +1,5 @@
 #include "support/scripted_agent.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -24,7 +22,7 @@ ScriptedAgent::ScriptedAgent(const Options& options) : options_(options) {
         "--address", options_.address,
         "--port", std::to_string(options_.port),
         "--status-file", status_path_,
-        "--parent", std::to_string(::getpid())};
+        "--parent", std::to_string(agent_parent_pid())};
     if (options_.strict) argv.push_back("--strict");
     if (!process_.start(argv, dir_.file("agent.log"), options_.netns)) {
         error_ = process_.error();

@@ -1,9 +1,10 @@
 #include "support/snmpd_agent.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <chrono>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "support/snmp_probe.h"
 
@@ -22,7 +23,9 @@ SnmpdAgent::SnmpdAgent(const Options& options) : options_(options) {
         return;
     }
     log_path_ = dir_.file("snmpd.log");
-    ::mkdir(dir_.file("persist").c_str(), 0700);
+    std::error_code ec;
+    std::filesystem::create_directory(dir_.file("persist"), ec);
+    set_mode(dir_.file("persist"), 0700);
     // A port picked free can be taken before snmpd binds it: try a new one.
     const int attempts = options_.port == 0 ? 3 : 1;
     std::string why;
@@ -104,7 +107,7 @@ bool SnmpdAgent::start_once(std::string* why) {
         if (community.empty()) {
             // Nothing to probe with (SNMPv3-only set-ups): alive is enough.
             if (waited >= 1000) return true;
-            ::usleep(slice * 1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(slice));
             continue;
         }
         if (snmp_probe(probe, port_, community, slice, options_.netns)) return true;

@@ -1,8 +1,5 @@
 #include "support/snmpsim_agent.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -60,8 +57,8 @@ bool SnmpsimAgent::prepare_data(std::string* why) {
     fs::create_directories(dir_.file("cache"), ec);
     // snmpsimd drops to "nobody" when started as root: it must read the data
     // and write its index cache.
-    ::chmod(dir_.file("data").c_str(), 0755);
-    ::chmod(dir_.file("cache").c_str(), 0777);
+    set_mode(dir_.file("data"), 0755);
+    set_mode(dir_.file("cache"), 0777);
     for (const auto& [community, source] : options_.data) {
         std::string target = dir_.file("data/" + community + ".snmprec");
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
@@ -69,7 +66,7 @@ bool SnmpsimAgent::prepare_data(std::string* why) {
             *why = "cannot copy " + source + ": " + ec.message();
             return false;
         }
-        ::chmod(target.c_str(), 0644);
+        set_mode(target, 0644);
     }
     return true;
 }
@@ -93,7 +90,7 @@ bool SnmpsimAgent::start_once(std::string* why) {
     if (options_.ipv6)
         argv.push_back("--agent-udpv6-endpoint=[" + options_.ipv6_address + "]:" +
                        std::to_string(port_));
-    if (::geteuid() == 0) {
+    if (agents_run_as_root()) {
         argv.push_back("--process-user=nobody");
         argv.push_back("--process-group=nogroup");
     }

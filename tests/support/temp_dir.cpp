@@ -1,13 +1,10 @@
 #include "support/temp_dir.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <vector>
 
 #ifndef ZIL_SOURCE_DIR
 #define ZIL_SOURCE_DIR "."
@@ -23,18 +20,14 @@ std::string temp_base() {
     std::filesystem::create_directories(base, ec);
     // Agents that drop to "nobody" (snmpsimd) must reach their directories
     // below the test scratch area, whoever created it first.
-    if (env && *env) ::chmod(base.c_str(), 0755);
+    static const bool opened = env && *env && set_mode(base, 0755);
+    (void)opened;
     return base;
 }
 }  // namespace
 
 TempDir::TempDir(const std::string& prefix) {
-    std::string templ = temp_base() + "/" + prefix + "XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) return;
-    path_ = buf.data();
-    ::chmod(path_.c_str(), 0755);
+    path_ = make_unique_dir(temp_base(), prefix);
 }
 
 TempDir::~TempDir() {

@@ -27,6 +27,12 @@ std::string read_file(const std::string& path);
 // Last `max_bytes` of a file, for error messages.
 std::string read_file_tail(const std::string& path, std::size_t max_bytes = 2000);
 bool write_file(const std::string& path, const std::string& content);
+// Makes a new directory "<base>/<prefix>" plus a unique suffix, readable by
+// everyone; its path, or empty on failure.
+std::string make_unique_dir(const std::string& base, const std::string& prefix);
+// Sets the permission bits of a file or directory for agents that drop
+// privileges; false when that failed.
+bool set_mode(const std::string& path, int mode);
 
 // Absolute path of a file in tests/fixtures.
 std::string fixture_path(const std::string& name);

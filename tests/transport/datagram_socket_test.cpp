@@ -205,8 +205,11 @@ INSTANTIATE_TEST_SUITE_P(Families, DataGramSocketFamily,
                              return info.param == P::PROTOCOL_UDP ? std::string("Ipv4") : std::string("Ipv6");
                          });
 
-ssize_t short_sendto(int socket, const void* buffer, size_t length, int flags, const sockaddr* to, LucSockLen size) {
-    return ::sendto(socket, buffer, length > 0 ? length - 1 : 0, flags, to, size);
+// Sends one byte less through the real entry point.
+decltype(NLucSocketAPI::p_sendto) g_real_sendto = nullptr;
+LucIoResult short_sendto(LucSocket socket, const void* buffer, LucIoSize length, int flags, const sockaddr* to,
+                         LucSockLen size) {
+    return g_real_sendto(socket, buffer, length > 0 ? length - 1 : 0, flags, to, size);
 }
 
 TEST(DataGramSocket, ShortSendStillSucceedsWithAWarning) {
@@ -216,6 +219,7 @@ TEST(DataGramSocket, ShortSendStillSucceedsWithAWarning) {
     ASSERT_TRUE(a && b);
     Address to_b = loopback_of(b.get());
     auto saved = NLucSocketAPI::p_sendto;
+    g_real_sendto = saved;
     NLucSocketAPI::p_sendto = short_sendto;
     std::int32_t status = a->send("abcd", 4, to_b.get());
     NLucSocketAPI::p_sendto = saved;

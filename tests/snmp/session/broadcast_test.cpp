@@ -1,11 +1,6 @@
 // Broadcast and multicast collection: a scripted responder on loopback for
 // the collection rules, and real agents in private namespaces for
 // 255.255.255.255 and ff02::1.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/select.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +16,7 @@
 #include "snmp/session/session_dispatcher.h"
 #include "support/netns.h"
 #include "support/snmpd_agent.h"
+#include "support/sockets.h"
 
 using namespace session_test;
 
@@ -34,14 +30,14 @@ std::string text_of(const ILusValue* value) {
 }
 
 int bound_udp_socket(std::uint16_t* port) {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int fd = zil_test::open_udp_socket(AF_INET);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) zil_test::close_socket(fd);
         return -1;
     }
     *port = ntohs(a.sin_port);
@@ -68,7 +64,7 @@ public:
         stop_ = true;
         if (thread_.joinable()) thread_.join();
         for (int fd : {main_, second_, garbage_, big_})
-            if (fd >= 0) ::close(fd);
+            if (fd >= 0) zil_test::close_socket(fd);
     }
     bool ok() const { return ok_; }
     std::uint16_t port() const { return port_; }
@@ -87,7 +83,7 @@ private:
             unsigned char buffer[2048];
             sockaddr_in peer{};
             socklen_t len = sizeof peer;
-            const ssize_t n = ::recvfrom(main_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &len);
+            const int n = ::recvfrom(main_, reinterpret_cast<char*>(buffer), sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &len);
             if (n <= 0) continue;
             ++requests_;
             reply(main_, buffer, n, peer, "first");
@@ -95,11 +91,11 @@ private:
             reply(main_, buffer, n, peer, "repeat");
             reply(second_, buffer, n, peer, "other port");
             static const unsigned char kGarbage[] = {0x30, 0x05, 0x02, 0x01, 0x09, 0x04, 0x7f};
-            ::sendto(garbage_, kGarbage, sizeof kGarbage, 0, reinterpret_cast<sockaddr*>(&peer), len);
+            ::sendto(garbage_, reinterpret_cast<const char*>(kGarbage), sizeof kGarbage, 0, reinterpret_cast<sockaddr*>(&peer), len);
         }
     }
 
-    static void reply(int fd, const unsigned char* request, ssize_t length, const sockaddr_in& peer, const char* text) {
+    static void reply(int fd, const unsigned char* request, int length, const sockaddr_in& peer, const char* text) {
         Owned<ILusRawPacket> in(lus_create_raw_packet());
         auto* copy = new std::uint8_t[length];
         std::memcpy(copy, request, static_cast<std::size_t>(length));
@@ -112,7 +108,7 @@ private:
         target->set_max_message_size(4000);
         Owned<ILusRawPacket> out(lus_create_raw_packet());
         if (lus_get_stream_registry()->encode(pdu.get(), target.get(), out.get(), nullptr) != 0) return;
-        ::sendto(fd, out->content_start(), out->content_length(), 0, reinterpret_cast<const sockaddr*>(&peer),
+        ::sendto(fd, reinterpret_cast<const char*>(out->content_start()), static_cast<int>(out->content_length()), 0, reinterpret_cast<const sockaddr*>(&peer),
                  sizeof peer);
     }
 

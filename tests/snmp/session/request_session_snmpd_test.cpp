@@ -5,6 +5,7 @@
 
 #include "session_test_util.h"
 #include "snmp/session/session_dispatcher.h"
+#include "support/process_ids.h"
 #include "support/snmpd_agent.h"
 
 using namespace session_test;
@@ -80,7 +81,7 @@ TEST_F(SnmpdSession, GetNextAndPacketForm) {
 }
 
 TEST_F(SnmpdSession, SetThenGetReadsTheNewValue) {
-    const std::string location = "bench " + std::to_string(::getpid());
+    const std::string location = "bench " + std::to_string(zil_test::current_process_id());
     Target writer = target(ILusSnmpTarget::VERSION_2C, "private");
     Pdu set = request(ILusPdu::PDU_SET, {SnmpdAgent::kWritableOid},
                       lus_create_value_text(location.c_str(), ILusValue::SYNTAX_OCTETS));

@@ -1,14 +1,13 @@
 // The SNMPv3 session's conversions without a network: library PDU -> Net-SNMP
 // request, Net-SNMP response -> library PDU and target, peer names, error
 // mapping and the checks made before anything is sent.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "support/sockets.h"
 #include "framework/log.h"
 #include "snmp/session/v3_engine.h"
 #include "snmp/session/v3_error_map.h"
