@@ -8,15 +8,9 @@ target_link_libraries(test_api_c_header PRIVATE zil)
 add_test(NAME api_c_header COMMAND test_api_c_header)
 set_tests_properties(api_c_header PROPERTIES LABELS api)
 
-# libzil.so exports the 36 functions and the option classes, nothing else;
-# zil.dll the same, and it imports only system DLLs.
-if(WIN32)
-  add_test(NAME api_exported_symbols
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/api/check_exports_windows.sh $<TARGET_FILE:zil> ${CMAKE_OBJDUMP})
-else()
-  add_test(NAME api_exported_symbols
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/api/check_exports.sh $<TARGET_FILE:zil> ${CMAKE_NM})
-endif()
+# libzil.so exports the 36 functions and the option classes, nothing else.
+add_test(NAME api_exported_symbols
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/api/check_exports.sh $<TARGET_FILE:zil> ${CMAKE_NM})
 set_tests_properties(api_exported_symbols PROPERTIES LABELS api)
 
 # Tests of the shared test helpers (agents, namespaces) in tests/support.

@@ -89,3 +89,9 @@ if(TARGET zil AND EXISTS ${PROJECT_SOURCE_DIR}/examples/windows_status.c)
       $<TARGET_FILE:zil_windows_status> $<TARGET_FILE:zil> ${CMAKE_CURRENT_BINARY_DIR}/tmp/consumer)
   set_tests_properties(win_consumer PROPERTIES LABELS "windows;consumer" TIMEOUT 300)
 endif()
+
+# zil.dll exports the 36 functions and the option classes, nothing else, and
+# imports only Windows system DLLs.
+add_test(NAME win_dll_tables
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/api/check_exports_windows.sh $<TARGET_FILE:zil> ${CMAKE_OBJDUMP})
+set_tests_properties(win_dll_tables PROPERTIES LABELS "windows;api")
