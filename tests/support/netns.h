@@ -114,6 +114,15 @@ private:
     std::string error_;
 };
 
+// Shared by the platform variants of netns.cpp and by test_network.cpp.
+namespace netns_detail {
+inline constexpr int kIpTimeoutMs = 10000;
+// Runs one `ip` command; on failure writes what it ran and answered to *error.
+bool run_ip(const std::vector<std::string>& argv, std::string* error);
+// Namespace name of member i of the test network tagged `tag`.
+std::string member_name(const std::string& tag, int i);
+}  // namespace netns_detail
+
 // Whether this process may make network namespaces; the reason when not.
 bool netns_supported(std::string* reason = nullptr);
 

@@ -11,15 +11,15 @@
 #include "support/netns.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace zil_test {
 
+using netns_detail::kIpTimeoutMs;
+using netns_detail::run_ip;
+
 namespace {
 
-constexpr int kIpTimeoutMs = 10000;
 
 std::string own_netns() {
     const char* env = std::getenv("ZIL_TEST_NETNS");
@@ -28,20 +28,6 @@ std::string own_netns() {
 
 // Whether a Netns currently stands for the program's own namespace.
 std::atomic<bool> g_own_taken{false};
-
-std::string describe(const std::vector<std::string>& argv, const CommandResult& r) {
-    std::string s;
-    for (const auto& a : argv) s += a + ' ';
-    return s + "-> " + (r.timed_out ? "timed out" : "exit " + std::to_string(r.exit_code)) +
-           ": " + r.output;
-}
-
-bool run_ip(const std::vector<std::string>& argv, std::string* error) {
-    CommandResult r = run_command(argv, kIpTimeoutMs);
-    if (r.exit_code == 0) return true;
-    if (error) *error = describe(argv, r);
-    return false;
-}
 
 void delete_namespace(const std::string& name) {
     run_command({"sh", "-c", "ip netns pids \"$1\" | xargs -r kill -9; ip netns del \"$1\"", "sh",
@@ -121,71 +107,9 @@ CommandResult Netns::exec(const std::vector<std::string>& argv, int timeout_ms) 
     return run_command(argv, timeout_ms, name_);
 }
 
-TestNetwork::TestNetwork(int members) {
-    if (members < 1 || members > 250) {
-        error_ = "TestNetwork: 1 to 250 members";
-        return;
-    }
-    tag_ = Netns::next_tag();
-    hub_.reset(new Netns(tag_ + "-hub", true));
-    if (!hub_->ok()) {
-        unavailable_ = hub_->unavailable();
-        error_ = hub_->error();
-        return;
-    }
-    const std::string hub = hub_->name();
-    if (!step({"ip", "-n", hub, "link", "add", "br0", "type", "bridge", "mcast_snooping", "0"}) ||
-        !step({"ip", "-n", hub, "link", "set", "br0", "up"}))
-        return;
-    for (int i = 0; i < members; ++i) {
-        members_.emplace_back(new Netns(i == 0 ? own_netns() : tag_ + "-" + std::to_string(i), true));
-        const Netns& m = *members_.back();
-        if (!m.ok()) {
-            error_ = m.error();
-            return;
-        }
-        const std::string port = "p" + std::to_string(i);
-        const std::string ns = m.name();
-        if (!step({"ip", "-n", hub, "link", "add", port, "type", "veth", "peer", "name", "eth0",
-                   "netns", ns}) ||
-            !step({"ip", "-n", hub, "link", "set", port, "master", "br0", "up"}) ||
-            !step({"ip", "-n", ns, "link", "set", "eth0", "addrgenmode", "none"}) ||
-            !step({"ip", "-n", ns, "addr", "add", ipv4(i) + "/24", "broadcast", ipv4_broadcast(),
-                   "dev", "eth0"}) ||
-            !step({"ip", "-n", ns, "addr", "add", ipv6_link_local(i) + "/64", "dev", "eth0",
-                   "nodad"}) ||
-            !step({"ip", "-n", ns, "link", "set", "eth0", "up"}) ||
-            !step({"ip", "-n", ns, "route", "add", "default", "dev", "eth0"}))
-            return;
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (const auto& m : members_) {
-        for (;;) {
-            CommandResult r =
-                run_command({"ip", "-n", m->name(), "-o", "link", "show", "eth0"}, kIpTimeoutMs);
-            if (r.output.find("LOWER_UP") != std::string::npos) break;
-            if (std::chrono::steady_clock::now() >= deadline) {
-                error_ = "eth0 of " + m->name() + " has no carrier: " + r.output;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    ok_ = true;
-}
-
-// The hub goes first: its veth ends take their peers, the own namespace's
-// eth0 and default route among them, with them.
-TestNetwork::~TestNetwork() {
-    hub_.reset();
-    members_.clear();
-}
-
-bool TestNetwork::step(const std::vector<std::string>& argv) { return run_ip(argv, &error_); }
-
-CommandResult TestNetwork::exec(int i, const std::vector<std::string>& argv,
-                                int timeout_ms) const {
-    return run_command(argv, timeout_ms, name(i));
+// Member 0 is the program's own namespace: the one wine's sockets live in.
+std::string netns_detail::member_name(const std::string& tag, int i) {
+    return i == 0 ? own_netns() : tag + "-" + std::to_string(i);
 }
 
 bool netns_supported(std::string* reason) {
