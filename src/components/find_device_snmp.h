@@ -13,22 +13,22 @@ class ILusSnmpPacketList;
 
 class ILucFindDeviceSnmp {
 public:
-    virtual void release() = 0;                                            // 0
-    virtual void set_community(const char* text) = 0;                      // 1
+    virtual void release() = 0;
+    virtual void set_community(const char* text) = 0;
     // As the get-data component's init (message size cap 1400 or 546, SNMPv3
     // target for version 2, SNMPv1 community target otherwise, empty PDU).
     virtual std::int32_t init(const char* address, ILucNetworkAddress::EProtocol protocol,
                               std::uint16_t port, int version, const LucV3Params* params,
-                              int timeout, int retries, unsigned max_message_size) = 0;  // 2
+                              int timeout, int retries, unsigned max_message_size) = 0;
     // Adds the OID with the arc 0 appended; an invalid text -> -2.
-    virtual std::int32_t add_oid_string(const char* oid) = 0;              // 3
+    virtual std::int32_t add_oid_string(const char* oid) = 0;
     // GET to the destination; on success *out is a new list (the caller owns
     // it) with one packet per answering address, empty when none answered.
-    virtual std::int32_t send_broad_cast(ILusSnmpPacketList** out) = 0;   // 4
-    virtual std::int32_t get_protocol(const char* address, ILucNetworkAddress::EProtocol* out) = 0;  // 5
+    virtual std::int32_t send_broad_cast(ILusSnmpPacketList** out) = 0;
+    virtual std::int32_t get_protocol(const char* address, ILucNetworkAddress::EProtocol* out) = 0;
 
 protected:
-    virtual ~ILucFindDeviceSnmp() = default;                                // 6
+    virtual ~ILucFindDeviceSnmp() = default;
 };
 
 ILucFindDeviceSnmp* luc_create_find_device_snmp(std::int32_t* status = nullptr);

@@ -15,25 +15,25 @@ class ILusObjectList;
 
 class ILucGetData {
 public:
-    virtual void release() = 0;                                            // 0
-    virtual void set_community(const char* text) = 0;                      // 1
+    virtual void release() = 0;
+    virtual void set_community(const char* text) = 0;
     virtual std::int32_t init(const char* address, ILucNetworkAddress::EProtocol protocol,
                               std::uint16_t port, int version, const LucV3Params* params,
-                              int timeout, int retries, unsigned max_message_size) = 0;  // 2
-    virtual std::int32_t add_oid_string(const char* oid, bool append_zero) = 0;         // 3
-    virtual std::int32_t add_oid_integer(const char* oid, const char* index, int value) = 0;  // 4
-    virtual std::int32_t set_data() = 0;                                    // 5
+                              int timeout, int retries, unsigned max_message_size) = 0;
+    virtual std::int32_t add_oid_string(const char* oid, bool append_zero) = 0;
+    virtual std::int32_t add_oid_integer(const char* oid, const char* index, int value) = 0;
+    virtual std::int32_t set_data() = 0;
     // GetNext walk from the columns added (root: the first of them); one PDU
     // per row is appended to rows, its cells lined up as CLucWalkStepper says.
-    virtual std::int32_t get_data(ILusObjectList* rows, const char* root) = 0;  // 6
+    virtual std::int32_t get_data(ILusObjectList* rows, const char* root) = 0;
     // GET; the text of the first value, cut to `size` bytes with its NUL.
-    virtual std::int32_t get_string(char* out, std::size_t size) = 0;      // 7
-    virtual std::int32_t get_integers(int* out, int count) = 0;            // 8
-    virtual std::int32_t get_integer(int* out) = 0;                        // 9
-    virtual std::int32_t get_protocol(const char* address, ILucNetworkAddress::EProtocol* out) = 0;  // 10
+    virtual std::int32_t get_string(char* out, std::size_t size) = 0;
+    virtual std::int32_t get_integers(int* out, int count) = 0;
+    virtual std::int32_t get_integer(int* out) = 0;
+    virtual std::int32_t get_protocol(const char* address, ILucNetworkAddress::EProtocol* out) = 0;
 
 protected:
-    virtual ~ILucGetData() = default;                                       // 11
+    virtual ~ILucGetData() = default;
 };
 
 // The walk of get_data ends after at most kLucWalkMaxRows rows and

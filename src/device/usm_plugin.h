@@ -9,21 +9,21 @@
 
 class IZilPluginUSM {
 public:
-    // 0: back to the defaults, then apply `version` and the record's usable
+    // Back to the defaults, then apply `version` and the record's usable
     // values. A null record counts as the all-zero record.
     virtual void set(std::int32_t version, const ZilUsmParameters* record) = 0;
-    virtual void release() = 0;                          // 1
-    virtual std::int32_t get_version() const = 0;        // 2: -1 none, 0 v1, 1 v2c, 2 v3
-    virtual const char* get_user_name() const = 0;       // 3
-    virtual std::int32_t get_security_level() const = 0; // 4
-    virtual std::int32_t get_auth_protocol() const = 0;  // 5
-    virtual std::int32_t get_priv_protocol() const = 0;  // 6
-    virtual const char* get_auth_pass_phrase() const = 0; // 7
-    virtual const char* get_priv_pass_phrase() const = 0; // 8
-    virtual const char* get_context_name() const = 0;    // 9
+    virtual void release() = 0;
+    virtual std::int32_t get_version() const = 0;        // -1 none, 0 v1, 1 v2c, 2 v3
+    virtual const char* get_user_name() const = 0;
+    virtual std::int32_t get_security_level() const = 0;
+    virtual std::int32_t get_auth_protocol() const = 0;
+    virtual std::int32_t get_priv_protocol() const = 0;
+    virtual const char* get_auth_pass_phrase() const = 0;
+    virtual const char* get_priv_pass_phrase() const = 0;
+    virtual const char* get_context_name() const = 0;
 
 protected:
-    virtual ~IZilPluginUSM() = default;                  // 10
+    virtual ~IZilPluginUSM() = default;
 };
 
 // Creates a plug-in holding the build's defaults; null when memory ran out.

@@ -35,32 +35,32 @@ inline constexpr char kIidLucLogFileOutput[] = "5b0c2e41-7d1a-4c55-9f0e-3a1d2c4b
 
 class ILucLogOutput : public ILucUnknown {
 public:
-    virtual const char* get_type() = 0;                   // 4
-    virtual const char* get_name() = 0;                   // 5
-    virtual std::int32_t write(const char* line) = 0;     // 6
+    virtual const char* get_type() = 0;
+    virtual const char* get_name() = 0;
+    virtual std::int32_t write(const char* line) = 0;
 };
 
 class ILucLogFileOutput : public ILucLogOutput {
 public:
-    virtual bool set_max_size(std::uint32_t bytes) = 0;   // 7
-    virtual std::int32_t set_path(const char* path) = 0;  // 8
+    virtual bool set_max_size(std::uint32_t bytes) = 0;
+    virtual std::int32_t set_path(const char* path) = 0;
 };
 
 class ILucLogSession : public ILucUnknown {
 public:
-    virtual const char* get_name() = 0;                          // 4
-    virtual std::int32_t add_output(ILucLogOutput* output) = 0;  // 5
-    virtual void set_level(std::int32_t mask) = 0;               // 6
-    virtual std::int32_t get_level() = 0;                        // 7
-    virtual void set_indent(std::int32_t depth) = 0;             // 8
-    virtual std::int32_t get_indent() = 0;                       // 9
-    virtual std::int32_t set_columns(std::int32_t switches) = 0; // 10
-    virtual std::int32_t get_columns() = 0;                      // 11
-    virtual std::int32_t set_radix(std::int32_t radix) = 0;      // 12
-    virtual std::int32_t get_radix() = 0;                        // 13
-    virtual std::int32_t reserved() = 0;                         // 14: -6
-    virtual std::int32_t log(std::int32_t level, const char* format, ...) = 0;          // 15
-    virtual std::int32_t log_v(std::int32_t level, const char* format, va_list args) = 0; // 16
+    virtual const char* get_name() = 0;
+    virtual std::int32_t add_output(ILucLogOutput* output) = 0;
+    virtual void set_level(std::int32_t mask) = 0;
+    virtual std::int32_t get_level() = 0;
+    virtual void set_indent(std::int32_t depth) = 0;
+    virtual std::int32_t get_indent() = 0;
+    virtual std::int32_t set_columns(std::int32_t switches) = 0;
+    virtual std::int32_t get_columns() = 0;
+    virtual std::int32_t set_radix(std::int32_t radix) = 0;
+    virtual std::int32_t get_radix() = 0;
+    virtual std::int32_t reserved() = 0;                         // -6
+    virtual std::int32_t log(std::int32_t level, const char* format, ...) = 0;
+    virtual std::int32_t log_v(std::int32_t level, const char* format, va_list args) = 0;
 };
 
 class ILucLogGroup : public ILucUnknown {
@@ -81,8 +81,8 @@ protected:
 
 class ILucLogOutputFactory {
 public:
-    virtual ILucLogOutput* create(const char* instance_name, const ILucLogParameters* parameters) = 0;  // 0
-    virtual const char* get_type() = 0;  // 1
+    virtual ILucLogOutput* create(const char* instance_name, const ILucLogParameters* parameters) = 0;
+    virtual const char* get_type() = 0;
 
 protected:
     ~ILucLogOutputFactory() = default;
@@ -90,14 +90,14 @@ protected:
 
 class ILucLogManager {
 public:
-    virtual ILucLogSession* get_session(const char* name, ILucLogOutput* output, std::int32_t* status) = 0;  // 0
-    virtual ILucLogGroup* query_group(const char* name, std::int32_t* status) = 0;                          // 1
-    virtual ILucLogSession* get_session(const char* name, std::int32_t* status) = 0;                        // 2
-    virtual ILucLogGroup* query_group2(const char* name, std::int32_t* status) = 0;                         // 3
-    virtual ILucLogOutput* get_output(const char* type, const char* instance_name) = 0;                     // 4
-    virtual ILucLogOutput* find_output(const char* instance_name, std::int32_t* status) = 0;                // 5
-    virtual std::int32_t register_factory(ILucLogOutputFactory* factory) = 0;                               // 6
-    virtual void reset() = 0;                                                                              // 7
+    virtual ILucLogSession* get_session(const char* name, ILucLogOutput* output, std::int32_t* status) = 0;
+    virtual ILucLogGroup* query_group(const char* name, std::int32_t* status) = 0;
+    virtual ILucLogSession* get_session(const char* name, std::int32_t* status) = 0;
+    virtual ILucLogGroup* query_group2(const char* name, std::int32_t* status) = 0;
+    virtual ILucLogOutput* get_output(const char* type, const char* instance_name) = 0;
+    virtual ILucLogOutput* find_output(const char* instance_name, std::int32_t* status) = 0;
+    virtual std::int32_t register_factory(ILucLogOutputFactory* factory) = 0;
+    virtual void reset() = 0;
 
 protected:
     ~ILucLogManager() = default;

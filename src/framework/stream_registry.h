@@ -26,30 +26,30 @@ class ILusRawPacket;
 // slot 0 (community target) or slot 1 (SNMPv3 target).
 class ILusTransStream {
 public:
-    virtual std::int32_t visit_community_target(ILusCommunityTarget* target) = 0;  // 0
-    virtual std::int32_t visit_v3_target(ILusV3Target* target) = 0;                // 1
+    virtual std::int32_t visit_community_target(ILusCommunityTarget* target) = 0;
+    virtual std::int32_t visit_v3_target(ILusV3Target* target) = 0;
 
 protected:
-    virtual ~ILusTransStream() = default;                                          // 2
+    virtual ~ILusTransStream() = default;
 
 public:
-    virtual void release() = 0;                                                    // 3
-    virtual std::int32_t run(ILusSnmpPacket* packet) = 0;                          // 4
-    virtual std::int32_t visit_pdu(ILusPdu* pdu) = 0;                              // 5
-    virtual std::int32_t visit_varbind_list(ILusVarBindList* list) = 0;            // 6
-    virtual std::int32_t visit_varbind(ILusVarBind* varbind) = 0;                  // 7
-    virtual std::int32_t visit_pdu_header(ILusPdu* pdu) = 0;                       // 8
-    virtual std::int32_t visit_v1_trap_header(ILusPdu* pdu) = 0;                   // 9
-    virtual std::int32_t visit_v2_trap_header(ILusPdu* pdu) = 0;                   // 10
+    virtual void release() = 0;
+    virtual std::int32_t run(ILusSnmpPacket* packet) = 0;
+    virtual std::int32_t visit_pdu(ILusPdu* pdu) = 0;
+    virtual std::int32_t visit_varbind_list(ILusVarBindList* list) = 0;
+    virtual std::int32_t visit_varbind(ILusVarBind* varbind) = 0;
+    virtual std::int32_t visit_pdu_header(ILusPdu* pdu) = 0;
+    virtual std::int32_t visit_v1_trap_header(ILusPdu* pdu) = 0;
+    virtual std::int32_t visit_v2_trap_header(ILusPdu* pdu) = 0;
 };
 
 // An encoder is given the message buffer, then run() on a packet.
 class ILusStreamEncoder : public ILusTransStream {
 public:
-    virtual void set_raw_packet(ILusRawPacket* raw) = 0;   // 11
+    virtual void set_raw_packet(ILusRawPacket* raw) = 0;
     // Bindings completely written by the last run (counted from the end of
     // the list, so after an overflow: how many trailing bindings fitted).
-    virtual std::int32_t written_count() = 0;              // 12
+    virtual std::int32_t written_count() = 0;
 };
 
 // A decoder is given the received buffer and the target kind to create when
@@ -57,18 +57,18 @@ public:
 // mode stops after the PDU header (request id, error status, error index).
 class ILusStreamDecoder : public ILusTransStream {
 public:
-    virtual void set_raw_packet(ILusRawPacket* raw) = 0;   // 11
-    virtual void set_target_kind(std::int32_t kind) = 0;   // 12
-    virtual void set_header_only(bool header_only) = 0;    // 13
+    virtual void set_raw_packet(ILusRawPacket* raw) = 0;
+    virtual void set_target_kind(std::int32_t kind) = 0;
+    virtual void set_header_only(bool header_only) = 0;
 };
 
 // Codec component factory. Factories are static objects: the registry never
 // destroys them.
 class ILusTransStreamFactory {
 public:
-    virtual const char* get_name() = 0;                                      // 0
-    virtual ILusStreamEncoder* create_encoder(std::int32_t* status) = 0;     // 1: -3 on no memory
-    virtual ILusStreamDecoder* create_decoder(std::int32_t* status) = 0;     // 2: -3 on no memory
+    virtual const char* get_name() = 0;
+    virtual ILusStreamEncoder* create_encoder(std::int32_t* status) = 0;     // -3 on no memory
+    virtual ILusStreamDecoder* create_decoder(std::int32_t* status) = 0;     // -3 on no memory
 
 protected:
     ~ILusTransStreamFactory() = default;

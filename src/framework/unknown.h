@@ -19,13 +19,11 @@ inline constexpr char kIidLucUnknown[] = "00000000-0000-0000-c000-000000000046";
 
 class ILucUnknown {
 public:
-    // 0
     virtual std::int32_t query_interface(LucIid iid, void** out) = 0;
-    // 1: answers as slot 0, asked of the complete object.
+    // Answers as query_interface, asked of the complete object.
     virtual std::int32_t query_interface_outer(LucIid iid, void** out) = 0;
-    // 2: unsupported for every object of the library (-5).
+    // Unsupported for every object of the library (-5).
     virtual std::int32_t unsupported_entry() = 0;
-    // 3
     virtual void release() = 0;
 
 protected:

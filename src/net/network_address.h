@@ -17,30 +17,30 @@ public:
         PROTOCOL_UDP6 = 4,  // UDP over IPv6
     };
 
-    // 0: frees the text and the object.
+    // Frees the text and the object.
     virtual void release() = 0;
-    // 1: recognises the protocol of the text; -2 when it conflicts with a
+    // Recognises the protocol of the text; -2 when it conflicts with a
     // protocol already set (nothing changes). A-F are stored lower case.
     virtual std::int32_t set_address(const char* text) = 0;
-    // 2: stores the text unchecked; protocol 0 / port 0 keep the current value.
+    // Stores the text unchecked; protocol 0 / port 0 keep the current value.
     virtual std::int32_t set(const char* text, EProtocol protocol, std::uint16_t port) = 0;
-    // 3: the text itself, lent (never null; empty until first set).
+    // The text itself, lent (never null; empty until first set).
     virtual const CLucByteString* get_address_buffer() const = 0;
-    // 4: copies the text into *text, and protocol and port where not null.
+    // Copies the text into *text, and protocol and port where not null.
     virtual std::int32_t get(CLucByteString* text, EProtocol* protocol, std::uint16_t* port) const = 0;
-    virtual std::int32_t set_protocol(EProtocol protocol) = 0;  // 5
-    virtual std::int32_t set_port(std::uint16_t port) = 0;      // 6
-    virtual EProtocol get_protocol() const = 0;                 // 7
-    virtual std::uint16_t get_port() const = 0;                 // 8
-    // 9: same canonical text and protocol; a port 0 on `other` matches any port.
+    virtual std::int32_t set_protocol(EProtocol protocol) = 0;
+    virtual std::int32_t set_port(std::uint16_t port) = 0;
+    virtual EProtocol get_protocol() const = 0;
+    virtual std::uint16_t get_port() const = 0;
+    // Same canonical text and protocol; a port 0 on `other` matches any port.
     virtual bool equals(const ILucNetworkAddress* other) const = 0;
-    // 10: a new address with the same text, protocol and port (-2 on failure).
+    // A new address with the same text, protocol and port (-2 on failure).
     virtual std::int32_t clone(ILucNetworkAddress** out) const = 0;
-    // 11: whether the address service recognises a protocol for the text.
+    // Whether the address service recognises a protocol for the text.
     virtual bool is_valid() const = 0;
-    // 12: replaces the text with its canonical text; unchanged on failure.
+    // Replaces the text with its canonical text; unchanged on failure.
     virtual std::int32_t normalize() = 0;
-    // 13: the characters of the text, or null when the text is empty.
+    // The characters of the text, or null when the text is empty.
     virtual const char* get_address_text() const = 0;
 
 protected:

@@ -11,7 +11,7 @@
 #include "framework/log.h"
 #include "snmp/model/packet_list.h"
 #include "support/log_capture.h"
-#include "support/owned.h"
+#include "framework/owned.h"
 #include "support/scripted_agent.h"
 
 namespace {
@@ -36,13 +36,13 @@ Result walk_endless(const ScriptedAgent& agent, const LucWalkLimits& limits, int
     zil_test::LogCapture capture(session, LOG_ERROR);
     EXPECT_TRUE(capture.active());
 
-    zil_test::Owned<ILucGetData> data(luc_create_get_data(limits));
+    luc::Owned<ILucGetData> data(luc_create_get_data(limits));
     EXPECT_NE(data, nullptr);
     if (data == nullptr) return r;
     EXPECT_EQ(data->init("127.0.0.1", ILucNetworkAddress::PROTOCOL_UDP, agent.port(), 0, nullptr, timeout_ms, 0, 0), 0);
     EXPECT_EQ(data->add_oid_string(kColumn1, false), 0);
     EXPECT_EQ(data->add_oid_string(kColumn2, false), 0);
-    zil_test::Owned<ILusObjectList> rows(lus_create_object_list());
+    luc::Owned<ILusObjectList> rows(lus_create_object_list());
     r.status = data->get_data(rows.get(), kColumn1);
     r.rows = rows->count();
     for (const std::string& line : capture.lines())

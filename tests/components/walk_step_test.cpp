@@ -13,11 +13,11 @@
 #include "snmp/model/value.h"
 #include "snmp/model/varbind.h"
 #include "snmp/model/varbind_list.h"
-#include "support/owned.h"
+#include "framework/owned.h"
 
 namespace {
 
-using zil_test::Owned;
+using luc::Owned;
 
 using Arcs = std::vector<std::uint32_t>;
 // Numeric OID order, as an agent sorts its objects.

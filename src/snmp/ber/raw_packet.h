@@ -14,22 +14,22 @@ public:
         OWNER_MALLOC = 2,  // malloc, as a received datagram is
     };
 
-    virtual void release() = 0;                                                        // 0
-    virtual void attach(std::uint8_t* data, std::size_t size, std::int32_t owner) = 0;  // 1
-    virtual std::uint8_t* detach(std::size_t* size) = 0;                               // 2
-    virtual void free_storage() = 0;                                                   // 3
-    virtual std::uint8_t* base() = 0;                                                  // 4
-    virtual std::uint8_t* data() = 0;                                                  // 5
-    virtual std::size_t size() = 0;                                                    // 6
+    virtual void release() = 0;
+    virtual void attach(std::uint8_t* data, std::size_t size, std::int32_t owner) = 0;
+    virtual std::uint8_t* detach(std::size_t* size) = 0;
+    virtual void free_storage() = 0;
+    virtual std::uint8_t* base() = 0;
+    virtual std::uint8_t* data() = 0;
+    virtual std::size_t size() = 0;
     // New block of n bytes (owner kind 1); false with the storage unchanged
     // when memory runs out.
-    virtual bool allocate(std::size_t n) = 0;                                          // 7
-    virtual std::uint8_t* content_start() = 0;                                         // 8
-    virtual void set_content_offset(std::size_t offset) = 0;                           // 9
-    virtual std::size_t content_length() = 0;                                          // 10
+    virtual bool allocate(std::size_t n) = 0;
+    virtual std::uint8_t* content_start() = 0;
+    virtual void set_content_offset(std::size_t offset) = 0;
+    virtual std::size_t content_length() = 0;
 
 protected:
-    virtual ~ILusRawPacket() = default;                                                // 11
+    virtual ~ILusRawPacket() = default;
 };
 
 // Empty raw packet (no storage, owner kind 1), or null with -3.

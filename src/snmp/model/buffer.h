@@ -8,24 +8,24 @@
 
 class ILusBuffer {
 public:
-    virtual void release() = 0;                                              // 0
-    virtual std::size_t length() const = 0;                                  // 1
+    virtual void release() = 0;
+    virtual std::size_t length() const = 0;
     // Null when the length is 0.
-    virtual const char* data() const = 0;                                    // 2
+    virtual const char* data() const = 0;
     // 0 bytes -> empty; -3 when memory runs out (old content kept).
-    virtual std::int32_t assign(const void* bytes, std::size_t length) = 0;  // 3
+    virtual std::int32_t assign(const void* bytes, std::size_t length) = 0;
     // The characters before the NUL; null -> empty.
-    virtual std::int32_t assign_text(const char* text) = 0;                  // 4
+    virtual std::int32_t assign_text(const char* text) = 0;
     // 0 bytes -> nothing; -3 when memory runs out (old content kept).
-    virtual std::int32_t append(const void* bytes, std::size_t length) = 0;  // 5
-    virtual std::int32_t append_text(const char* text) = 0;                  // 6: null -> nothing
-    virtual std::int32_t append_buffer(const ILusBuffer* other) = 0;         // 7: null -> nothing
+    virtual std::int32_t append(const void* bytes, std::size_t length) = 0;
+    virtual std::int32_t append_text(const char* text) = 0;                  // null -> nothing
+    virtual std::int32_t append_buffer(const ILusBuffer* other) = 0;         // null -> nothing
     // 0 and a copy in *out; -3 (and *out null) when memory runs out; null out -> -2.
-    virtual std::int32_t clone(ILusBuffer** out) const = 0;                  // 8
+    virtual std::int32_t clone(ILusBuffer** out) const = 0;
     // 0 bytes equal only an empty buffer.
-    virtual bool equals(const void* bytes, std::size_t length) const = 0;    // 9
-    virtual bool equals_text(const char* text) const = 0;                    // 10: null -> false
-    virtual bool equals_buffer(const ILusBuffer* other) const = 0;           // 11: null -> false
+    virtual bool equals(const void* bytes, std::size_t length) const = 0;
+    virtual bool equals_text(const char* text) const = 0;                    // null -> false
+    virtual bool equals_buffer(const ILusBuffer* other) const = 0;           // null -> false
 
     // Convenience view of the data as unsigned bytes.
     const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(data()); }

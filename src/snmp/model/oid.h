@@ -21,53 +21,53 @@ public:
         RELATION_ERROR = 0xFFFFFFFFu,
     };
 
-    virtual ILusOid* clone(std::int32_t* status = nullptr) const = 0;                      // 0
+    virtual ILusOid* clone(std::int32_t* status = nullptr) const = 0;
     // Null -> status -2 and RELATION_ERROR.
     virtual std::uint32_t compare_text(const char* other,
-                                       std::int32_t* status = nullptr) const = 0;          // 1
+                                       std::int32_t* status = nullptr) const = 0;
     virtual std::uint32_t compare(const ILusOid* other,
-                                  std::int32_t* status = nullptr) const = 0;               // 2
+                                  std::int32_t* status = nullptr) const = 0;
     // Relation 0 or 2: removes as many leading arcs as `prefix` has; else -2.
-    virtual std::int32_t remove_prefix_text(const char* prefix) = 0;                       // 3
-    virtual std::int32_t remove_prefix(const ILusOid* prefix) = 0;                         // 4
+    virtual std::int32_t remove_prefix_text(const char* prefix) = 0;
+    virtual std::int32_t remove_prefix(const ILusOid* prefix) = 0;
     // Appends "." (when not empty) and the text as given; null or "" -> nothing.
-    virtual std::int32_t append_text(const char* arcs) = 0;                                // 5
-    virtual std::int32_t append_arc(std::uint32_t arc) = 0;                                // 6
-    virtual std::int32_t append_oid(const ILusOid* other) = 0;                             // 7
+    virtual std::int32_t append_text(const char* arcs) = 0;
+    virtual std::int32_t append_arc(std::uint32_t arc) = 0;
+    virtual std::int32_t append_oid(const ILusOid* other) = 0;
     // Creates a value of `syntax` from `text` and appends its index form.
     virtual std::int32_t append_index_text(const char* text, std::int32_t syntax,
-                                           bool implied) = 0;                              // 8
-    virtual std::int32_t append_index(const ILusValue* value, bool implied) = 0;           // 9
+                                           bool implied) = 0;
+    virtual std::int32_t append_index(const ILusValue* value, bool implied) = 0;
     // New OID made of the first `count` arcs (all when count is larger or
     // negative), which are removed from this one.
-    virtual ILusOid* pop_head(std::int32_t count, std::int32_t* status = nullptr) = 0;     // 10
-    virtual std::int32_t pop_head_into(ILusOid* dst, std::int32_t count) = 0;              // 11
+    virtual ILusOid* pop_head(std::int32_t count, std::int32_t* status = nullptr) = 0;
+    virtual std::int32_t pop_head_into(ILusOid* dst, std::int32_t count) = 0;
     // Arc 0, removed; on a read failure nothing is removed and 0xFFFFFFFF returned.
-    virtual std::uint32_t pop_arc(std::int32_t* status = nullptr) = 0;                     // 12
+    virtual std::uint32_t pop_arc(std::int32_t* status = nullptr) = 0;
     virtual ILusBuffer* pop_head_text(std::int32_t count,
-                                      std::int32_t* status = nullptr) = 0;                 // 13
-    virtual std::int32_t pop_head_into_buffer(ILusBuffer* dst, std::int32_t count) = 0;    // 14
+                                      std::int32_t* status = nullptr) = 0;
+    virtual std::int32_t pop_head_into_buffer(ILusBuffer* dst, std::int32_t count) = 0;
     // Reads a value of `syntax` from the leading index arcs and removes them.
     virtual ILusValue* pop_value(std::int32_t syntax, std::int32_t* status, bool implied,
-                                 std::int32_t count) = 0;                                  // 15
-    virtual std::int32_t pop_index(ILusValue* value, bool implied, std::int32_t count) = 0;  // 16
+                                 std::int32_t count) = 0;
+    virtual std::int32_t pop_index(ILusValue* value, bool implied, std::int32_t count) = 0;
     // Removes arcs start .. start+count-1; a negative count or one reaching
     // past the end removes to the end. Empty OID or start out of range -> -2.
-    virtual std::int32_t remove(std::size_t start, std::int32_t count) = 0;                // 17
+    virtual std::int32_t remove(std::size_t start, std::int32_t count) = 0;
     // Reads a value of `syntax` from the leading index arcs; the OID is unchanged.
     virtual ILusValue* peek_value(std::int32_t syntax, std::int32_t* status,
-                                  bool implied) const = 0;                                 // 18
-    virtual std::int32_t read_index_into(ILusValue* value, bool implied) const = 0;        // 19
+                                  bool implied) const = 0;
+    virtual std::int32_t read_index_into(ILusValue* value, bool implied) const = 0;
     // The OID becomes the value's index form.
-    virtual std::int32_t set_from_index(const ILusValue* value, bool implied) = 0;         // 20
+    virtual std::int32_t set_from_index(const ILusValue* value, bool implied) = 0;
 
     // The ILusValue side of this object.
-    virtual ILusValue* as_value() = 0;                                                     // 21
-    virtual const ILusValue* as_value() const = 0;                                         // 22
+    virtual ILusValue* as_value() = 0;
+    virtual const ILusValue* as_value() const = 0;
     // Lends the dotted text (never null).
-    virtual const char* text() const = 0;                                                  // 23
+    virtual const char* text() const = 0;
     // Deletes the OID (the same as as_value()->release()).
-    virtual void release() = 0;                                                            // 24
+    virtual void release() = 0;
 
     // Shorthands for the value operations used most on OIDs.
     std::size_t length() const { return as_value()->length(); }

@@ -10,20 +10,20 @@
 
 class ILusSnmpPacket {
 public:
-    virtual void release() = 0;                                                  // 0
+    virtual void release() = 0;
     // Clones of the target and PDU present; a failing clone leaves nothing.
-    virtual ILusSnmpPacket* clone(std::int32_t* status = nullptr) const = 0;     // 1
+    virtual ILusSnmpPacket* clone(std::int32_t* status = nullptr) const = 0;
     // PDUs equal (or both absent) and targets equal (or both absent).
-    virtual bool equals(const ILusSnmpPacket* other) const = 0;                  // 2
-    virtual void set_target(ILusSnmpTarget* target) = 0;                         // 3
-    virtual void set_pdu(ILusPdu* pdu) = 0;                                      // 4
-    virtual ILusSnmpTarget* take_target() = 0;                                   // 5
-    virtual ILusPdu* take_pdu() = 0;                                             // 6
-    virtual ILusSnmpTarget* get_target() const = 0;                              // 7
-    virtual ILusPdu* get_pdu() const = 0;                                        // 8
+    virtual bool equals(const ILusSnmpPacket* other) const = 0;
+    virtual void set_target(ILusSnmpTarget* target) = 0;
+    virtual void set_pdu(ILusPdu* pdu) = 0;
+    virtual ILusSnmpTarget* take_target() = 0;
+    virtual ILusPdu* take_pdu() = 0;
+    virtual ILusSnmpTarget* get_target() const = 0;
+    virtual ILusPdu* get_pdu() const = 0;
 
 protected:
-    virtual ~ILusSnmpPacket() = default;                                         // 9
+    virtual ~ILusSnmpPacket() = default;
 };
 
 // An empty packet, or null with -3.

@@ -15,43 +15,43 @@
 // Points at one node of a list, or at its end.
 class ILusListIterator {
 public:
-    virtual void release() = 0;  // 0
+    virtual void release() = 0;
 
 protected:
-    virtual ~ILusListIterator() = default;  // 1
+    virtual ~ILusListIterator() = default;
 };
 
 template <class T>
 class ILusList {
 public:
     // null -> -2; -3 when no node can be allocated (the item is not taken).
-    virtual std::int32_t push_front(T* item) = 0;                                 // 0
-    virtual std::int32_t push_back(T* item) = 0;                                  // 1
+    virtual std::int32_t push_front(T* item) = 0;
+    virtual std::int32_t push_back(T* item) = 0;
     // Remove and release the first / last item; nothing when empty.
-    virtual void pop_front() = 0;                                                 // 2
-    virtual void pop_back() = 0;                                                  // 3
-    virtual void clear() = 0;                                                     // 4
-    virtual std::size_t count() const = 0;                                        // 5
+    virtual void pop_front() = 0;
+    virtual void pop_back() = 0;
+    virtual void clear() = 0;
+    virtual std::size_t count() const = 0;
     // New iterator at the first item (at the end for an empty list), or null
     // with -3.
-    virtual ILusListIterator* begin(std::int32_t* status = nullptr) = 0;          // 6
-    virtual void rewind(ILusListIterator* it) = 0;                                // 7
-    virtual void release_iterator(ILusListIterator* it) = 0;                      // 8
+    virtual ILusListIterator* begin(std::int32_t* status = nullptr) = 0;
+    virtual void rewind(ILusListIterator* it) = 0;
+    virtual void release_iterator(ILusListIterator* it) = 0;
     // Lends the item at the iterator; null at the end or for a null iterator.
-    virtual T* get(ILusListIterator* it) const = 0;                               // 9
+    virtual T* get(ILusListIterator* it) const = 0;
     // Moves to the next item; no move at the end.
-    virtual void advance(ILusListIterator* it) = 0;                               // 10
+    virtual void advance(ILusListIterator* it) = 0;
     // Unlinks the item at the iterator without releasing it (the caller takes
     // it over) and moves the iterator to the next item; nothing at the end.
     // Other iterators on the same item become invalid.
-    virtual void erase(ILusListIterator* it) = 0;                                 // 11
+    virtual void erase(ILusListIterator* it) = 0;
     // The list object behind the interface.
-    virtual void* list_object() = 0;                                              // 12
+    virtual void* list_object() = 0;
     // Deletes the list, releasing every item.
-    virtual void release() = 0;                                                   // 13
+    virtual void release() = 0;
 
 protected:
-    virtual ~ILusList() = default;                                                // 14
+    virtual ~ILusList() = default;
 };
 
 class ILusSnmpPacketList : public ILusList<ILusSnmpPacket> {};

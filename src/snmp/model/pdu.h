@@ -22,46 +22,46 @@ public:
         PDU_REPORT = 8,
     };
 
-    virtual void release() = 0;                                                     // 0
+    virtual void release() = 0;
     // Releases list, time stamp and enterprise; type -1, error status -1, index 0.
-    virtual void reset() = 0;                                                       // 1
-    virtual ILusPdu* clone(std::int32_t* status = nullptr) const = 0;               // 2
-    virtual std::int32_t assign(const ILusPdu* other) = 0;                          // 3
+    virtual void reset() = 0;
+    virtual ILusPdu* clone(std::int32_t* status = nullptr) const = 0;
+    virtual std::int32_t assign(const ILusPdu* other) = 0;
     // Type, request id, error status and index, clones of the time stamp and
     // enterprise the other has.
-    virtual std::int32_t copy_header(const ILusPdu* other) = 0;                     // 4
-    virtual bool equals(const ILusPdu* other) const = 0;                            // 5
-    virtual std::int32_t get_type() const = 0;                                      // 6
-    virtual void set_type(std::int32_t type) = 0;                                   // 7
-    virtual ILusVarBindList* get_varbind_list() const = 0;                          // 8
-    virtual void set_varbind_list(ILusVarBindList* list) = 0;                       // 9
-    virtual ILusVarBindList* take_varbind_list() = 0;                               // 10
+    virtual std::int32_t copy_header(const ILusPdu* other) = 0;
+    virtual bool equals(const ILusPdu* other) const = 0;
+    virtual std::int32_t get_type() const = 0;
+    virtual void set_type(std::int32_t type) = 0;
+    virtual ILusVarBindList* get_varbind_list() const = 0;
+    virtual void set_varbind_list(ILusVarBindList* list) = 0;
+    virtual ILusVarBindList* take_varbind_list() = 0;
     // The list is created when absent (-3 when that fails).
-    virtual std::int32_t add(ILusOid* oid, ILusValue* value) = 0;                   // 11
-    virtual std::int32_t push_back(ILusVarBind* varbind) = 0;                       // 12
-    virtual std::int32_t add_front(ILusOid* oid, ILusValue* value) = 0;             // 13
-    virtual std::int32_t push_front(ILusVarBind* varbind) = 0;                      // 14
-    virtual bool take_front(ILusOid** oid, ILusValue** value) = 0;                  // 15
-    virtual ILusVarBind* pop_front() = 0;                                           // 16
-    virtual std::int32_t get_request_id() const = 0;                                // 17
+    virtual std::int32_t add(ILusOid* oid, ILusValue* value) = 0;
+    virtual std::int32_t push_back(ILusVarBind* varbind) = 0;
+    virtual std::int32_t add_front(ILusOid* oid, ILusValue* value) = 0;
+    virtual std::int32_t push_front(ILusVarBind* varbind) = 0;
+    virtual bool take_front(ILusOid** oid, ILusValue** value) = 0;
+    virtual ILusVarBind* pop_front() = 0;
+    virtual std::int32_t get_request_id() const = 0;
     // For a GetBulkRequest: non-repeaters.
-    virtual std::int32_t get_error_status() const = 0;                              // 18
+    virtual std::int32_t get_error_status() const = 0;
     // For a GetBulkRequest: max-repetitions. Kept 64 bits wide.
-    virtual std::int64_t get_error_index() const = 0;                               // 19
-    virtual void set_request_id(std::int32_t id) = 0;                               // 20
-    virtual void set_error_status(std::int32_t status) = 0;                         // 21
-    virtual void set_error_index(std::int64_t index) = 0;                           // 22
-    virtual ILusValue* get_timestamp() const = 0;                                   // 23
-    virtual ILusOid* get_enterprise() const = 0;                                    // 24
-    virtual ILusValue* take_timestamp() = 0;                                        // 25
-    virtual ILusOid* take_enterprise() = 0;                                         // 26
+    virtual std::int64_t get_error_index() const = 0;
+    virtual void set_request_id(std::int32_t id) = 0;
+    virtual void set_error_status(std::int32_t status) = 0;
+    virtual void set_error_index(std::int64_t index) = 0;
+    virtual ILusValue* get_timestamp() const = 0;
+    virtual ILusOid* get_enterprise() const = 0;
+    virtual ILusValue* take_timestamp() = 0;
+    virtual ILusOid* take_enterprise() = 0;
     // TimeTicks only, else (or null) -2 and nothing changes.
-    virtual std::int32_t set_timestamp(ILusValue* value) = 0;                       // 27
+    virtual std::int32_t set_timestamp(ILusValue* value) = 0;
     // OBJECT IDENTIFIER only, else (or null) -2 and nothing changes.
-    virtual std::int32_t set_enterprise(ILusValue* value) = 0;                      // 28
+    virtual std::int32_t set_enterprise(ILusValue* value) = 0;
 
 protected:
-    virtual ~ILusPdu() = default;                                                   // 29
+    virtual ~ILusPdu() = default;
 };
 
 // A PDU of type -1 with no list, or null with -3.

@@ -36,53 +36,53 @@ public:
     };
 
     // Community target -> visit_community_target, USM target -> visit_v3_target.
-    virtual std::int32_t accept(ILusTransStream* stream) = 0;                   // 0
-    virtual void release() = 0;                                                 // 1
+    virtual std::int32_t accept(ILusTransStream* stream) = 0;
+    virtual void release() = 0;
     // Community target: drops the community text; USM target: nothing.
-    virtual void clear() = 0;                                                   // 2
-    virtual ILusSnmpTarget* clone(std::int32_t* status = nullptr) const = 0;    // 3
+    virtual void clear() = 0;
+    virtual ILusSnmpTarget* clone(std::int32_t* status = nullptr) const = 0;
     // Address (copied), common fields, then the kind data; null or another
     // kind -> -2 (the common fields may already have been copied).
-    virtual std::int32_t copy_from(const ILusSnmpTarget* other) = 0;            // 4
+    virtual std::int32_t copy_from(const ILusSnmpTarget* other) = 0;
     // Same kind and equal kind data; common fields and engine id not compared.
-    virtual bool equals(const ILusSnmpTarget* other) const = 0;                 // 5
-    virtual std::int32_t get_kind() const = 0;                                  // 6
+    virtual bool equals(const ILusSnmpTarget* other) const = 0;
+    virtual std::int32_t get_kind() const = 0;
     // 0 and the part, or -4 and null (-2 for a null out pointer).
-    virtual std::int32_t query_interface(std::int32_t id, void** out) = 0;      // 7
-    virtual void set_version(std::int32_t version) = 0;                         // 8
-    virtual void set_timeout(std::int32_t timeout_ms) = 0;                      // 9
-    virtual void set_retries(std::int32_t retries) = 0;                         // 10
-    virtual void set_max_message_size(std::size_t size) = 0;                    // 11
-    virtual void set_port(std::uint16_t port) = 0;                              // 12
-    virtual std::int32_t get_version() const = 0;                               // 13
-    virtual std::int32_t get_timeout() const = 0;                               // 14
-    virtual std::int32_t get_retries() const = 0;                               // 15
-    virtual std::size_t get_max_message_size() const = 0;                       // 16
-    virtual std::uint16_t get_port() const = 0;                                 // 17
+    virtual std::int32_t query_interface(std::int32_t id, void** out) = 0;
+    virtual void set_version(std::int32_t version) = 0;
+    virtual void set_timeout(std::int32_t timeout_ms) = 0;
+    virtual void set_retries(std::int32_t retries) = 0;
+    virtual void set_max_message_size(std::size_t size) = 0;
+    virtual void set_port(std::uint16_t port) = 0;
+    virtual std::int32_t get_version() const = 0;
+    virtual std::int32_t get_timeout() const = 0;
+    virtual std::int32_t get_retries() const = 0;
+    virtual std::size_t get_max_message_size() const = 0;
+    virtual std::uint16_t get_port() const = 0;
     // Stores a copy made by the address's own clone (the caller keeps its
     // object); null -> no address. Returns the copy's status; on failure the
     // present address stays.
-    virtual std::int32_t set_address(const ILucNetworkAddress* address) = 0;    // 18
+    virtual std::int32_t set_address(const ILucNetworkAddress* address) = 0;
     // Lends the address (may be null).
-    virtual ILucNetworkAddress* get_address() const = 0;                        // 19
+    virtual ILucNetworkAddress* get_address() const = 0;
 
     // Kind interfaces of this object, or null for another kind.
     ILusCommunityTarget* as_community();
     ILusV3Target* as_v3();
 
 protected:
-    virtual ~ILusSnmpTarget() = default;                                        // 20
+    virtual ~ILusSnmpTarget() = default;
 };
 
 class ILusCommunityTarget {
 public:
     // Replaces the text by a copy; null -> none; -3 when the copy can't be made.
-    virtual std::int32_t set_community(const char* community) = 0;              // 0
+    virtual std::int32_t set_community(const char* community) = 0;
     // Lends the text, may be null.
-    virtual const char* get_community() const = 0;                              // 1
-    virtual void release() = 0;                                                 // 2
+    virtual const char* get_community() const = 0;
+    virtual void release() = 0;
     // The same object as ILusSnmpTarget.
-    virtual ILusSnmpTarget* as_target() = 0;                                    // 3
+    virtual ILusSnmpTarget* as_target() = 0;
 
 protected:
     virtual ~ILusCommunityTarget() = default;
@@ -92,28 +92,28 @@ class ILusV3Target {
 public:
     static constexpr std::size_t kMaxSecurityName = 32;
 
-    virtual const char* get_security_name() const = 0;                          // 0
-    virtual std::int32_t get_security_level() const = 0;                        // 1
-    virtual std::int32_t get_auth_protocol() const = 0;                         // 2
-    virtual std::int32_t get_priv_protocol() const = 0;                         // 3
-    virtual const char* get_auth_pass_phrase() const = 0;                       // 4
-    virtual const char* get_priv_pass_phrase() const = 0;                       // 5
-    virtual const char* get_context_name() const = 0;                           // 6
+    virtual const char* get_security_name() const = 0;
+    virtual std::int32_t get_security_level() const = 0;
+    virtual std::int32_t get_auth_protocol() const = 0;
+    virtual std::int32_t get_priv_protocol() const = 0;
+    virtual const char* get_auth_pass_phrase() const = 0;
+    virtual const char* get_priv_pass_phrase() const = 0;
+    virtual const char* get_context_name() const = 0;
     // Lends the engine id (never null; empty when not set).
-    virtual ILusBuffer* get_engine_id() const = 0;                              // 7
+    virtual ILusBuffer* get_engine_id() const = 0;
     // Null -> empty; more than 32 characters -> -2, unchanged.
-    virtual std::int32_t set_security_name(const char* name) = 0;               // 8
-    virtual std::int32_t set_security_level(std::int32_t level) = 0;            // 9
-    virtual std::int32_t set_auth_protocol(std::int32_t protocol) = 0;          // 10
-    virtual std::int32_t set_priv_protocol(std::int32_t protocol) = 0;          // 11
-    virtual std::int32_t set_auth_pass_phrase(const char* phrase) = 0;          // 12
-    virtual std::int32_t set_priv_pass_phrase(const char* phrase) = 0;          // 13
-    virtual std::int32_t set_context_name(const char* name) = 0;                // 14
+    virtual std::int32_t set_security_name(const char* name) = 0;
+    virtual std::int32_t set_security_level(std::int32_t level) = 0;
+    virtual std::int32_t set_auth_protocol(std::int32_t protocol) = 0;
+    virtual std::int32_t set_priv_protocol(std::int32_t protocol) = 0;
+    virtual std::int32_t set_auth_pass_phrase(const char* phrase) = 0;
+    virtual std::int32_t set_priv_pass_phrase(const char* phrase) = 0;
+    virtual std::int32_t set_context_name(const char* name) = 0;
     // A null pointer or length 0 -> empty.
-    virtual std::int32_t set_engine_id(const void* bytes, std::size_t length) = 0;  // 15
-    virtual void release() = 0;                                                 // 16
+    virtual std::int32_t set_engine_id(const void* bytes, std::size_t length) = 0;
+    virtual void release() = 0;
     // The same object as ILusSnmpTarget.
-    virtual ILusSnmpTarget* as_target() = 0;                                    // 17
+    virtual ILusSnmpTarget* as_target() = 0;
 
 protected:
     virtual ~ILusV3Target() = default;

@@ -9,19 +9,19 @@ class ILusValue;
 
 class ILusValueVisitor {
 public:
-    virtual std::int32_t visit_oid(ILusOid* value) = 0;              // 0
-    virtual std::int32_t visit_octet_string(ILusValue* value) = 0;   // 1 (also Opaque)
-    virtual std::int32_t visit_integer(ILusValue* value) = 0;        // 2
-    virtual std::int32_t visit_null(ILusValue* value) = 0;           // 3
-    virtual std::int32_t visit_counter32(ILusValue* value) = 0;      // 4
-    virtual std::int32_t visit_gauge32(ILusValue* value) = 0;        // 5
-    virtual std::int32_t visit_timeticks(ILusValue* value) = 0;      // 6
-    virtual std::int32_t visit_counter64(ILusValue* value) = 0;      // 7
-    virtual std::int32_t visit_ip_address(ILusValue* value) = 0;     // 8
-    virtual std::int32_t visit_ipv6_address(ILusValue* value) = 0;   // 9
-    virtual std::int32_t visit_udp_address(ILusValue* value) = 0;    // 10
-    virtual std::int32_t visit_ipx_address(ILusValue* value) = 0;    // 11
-    virtual std::int32_t visit_exception(ILusValue* value) = 0;      // 12
+    virtual std::int32_t visit_oid(ILusOid* value) = 0;
+    virtual std::int32_t visit_octet_string(ILusValue* value) = 0;   // also Opaque
+    virtual std::int32_t visit_integer(ILusValue* value) = 0;
+    virtual std::int32_t visit_null(ILusValue* value) = 0;
+    virtual std::int32_t visit_counter32(ILusValue* value) = 0;
+    virtual std::int32_t visit_gauge32(ILusValue* value) = 0;
+    virtual std::int32_t visit_timeticks(ILusValue* value) = 0;
+    virtual std::int32_t visit_counter64(ILusValue* value) = 0;
+    virtual std::int32_t visit_ip_address(ILusValue* value) = 0;
+    virtual std::int32_t visit_ipv6_address(ILusValue* value) = 0;
+    virtual std::int32_t visit_udp_address(ILusValue* value) = 0;
+    virtual std::int32_t visit_ipx_address(ILusValue* value) = 0;
+    virtual std::int32_t visit_exception(ILusValue* value) = 0;
 
 protected:
     virtual ~ILusValueVisitor() = default;

@@ -17,25 +17,25 @@ inline constexpr std::int32_t kVarBindOtherError = 100;
 
 class ILusVarBind {
 public:
-    virtual void release() = 0;                                              // 0
+    virtual void release() = 0;
     // Clones of the OID and value present; the status is not copied.
-    virtual ILusVarBind* clone(std::int32_t* status = nullptr) const = 0;    // 1
-    virtual bool equals(const ILusVarBind* other) const = 0;                 // 2
+    virtual ILusVarBind* clone(std::int32_t* status = nullptr) const = 0;
+    virtual bool equals(const ILusVarBind* other) const = 0;
     // Stores both; a null value becomes a new NULL value (its creation
     // failure is returned, the binding then has no value).
-    virtual std::int32_t set(ILusOid* oid, ILusValue* value) = 0;            // 3
-    virtual std::int32_t set_pair(ILusOid* oid, ILusValue* value) = 0;       // 4
+    virtual std::int32_t set(ILusOid* oid, ILusValue* value) = 0;
+    virtual std::int32_t set_pair(ILusOid* oid, ILusValue* value) = 0;
     // Hands out OID and value; a member whose out-pointer is null is released.
-    virtual void take(ILusOid** oid, ILusValue** value) = 0;                 // 5
-    virtual void set_oid(ILusOid* oid) = 0;                                  // 6
-    virtual void set_value(ILusValue* value) = 0;                            // 7
-    virtual ILusOid* get_oid() const = 0;                                    // 8
-    virtual ILusValue* get_value() const = 0;                                // 9
-    virtual std::int32_t get_status() const = 0;                             // 10
-    virtual void set_status(std::int32_t status) = 0;                        // 11
+    virtual void take(ILusOid** oid, ILusValue** value) = 0;
+    virtual void set_oid(ILusOid* oid) = 0;
+    virtual void set_value(ILusValue* value) = 0;
+    virtual ILusOid* get_oid() const = 0;
+    virtual ILusValue* get_value() const = 0;
+    virtual std::int32_t get_status() const = 0;
+    virtual void set_status(std::int32_t status) = 0;
 
 protected:
-    virtual ~ILusVarBind() = default;                                        // 12
+    virtual ~ILusVarBind() = default;
 };
 
 // An empty binding (no OID, no value, status 0), or null with -3.

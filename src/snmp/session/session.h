@@ -13,19 +13,19 @@ class ILusSnmpPacketList;
 
 class ILusSession {
 public:
-    virtual void release() = 0;  // 0
-    // 1: the reply is written back into the PDU; the target's address becomes
+    virtual void release() = 0;
+    // The reply is written back into the PDU; the target's address becomes
     // the address the reply came from.
     virtual std::int32_t send_sync(ILusPdu* pdu, ILusSnmpTarget* target) = 0;
-    // 2: the same on the packet's PDU and target.
+    // The same on the packet's PDU and target.
     virtual std::int32_t send_sync(ILusSnmpPacket* packet) = 0;
-    // 3: broadcast on the packet's PDU and target.
+    // Broadcast on the packet's PDU and target.
     virtual std::int32_t send_broad_cast_sync(ILusSnmpPacket* packet, ILusSnmpPacketList** list) = 0;
-    // 4: broadcast; on success *list is a new list (owned by the caller) with
+    // Broadcast; on success *list is a new list (owned by the caller) with
     // one packet per answering agent.
     virtual std::int32_t send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarget* target,
                                               ILusSnmpPacketList** list) = 0;
 
 protected:
-    virtual ~ILusSession() = default;  // 5
+    virtual ~ILusSession() = default;
 };

@@ -24,11 +24,11 @@
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
 #include "snmp/model/value.h"
-#include "support/owned.h"
+#include "framework/owned.h"
 
 namespace bertest {
 
-using zil_test::Owned;
+using luc::Owned;
 
 using Bytes = std::vector<std::uint8_t>;
 

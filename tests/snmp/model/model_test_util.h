@@ -7,10 +7,10 @@
 #include "snmp/model/buffer.h"
 #include "snmp/model/oid.h"
 #include "snmp/model/value.h"
-#include "support/owned.h"
+#include "framework/owned.h"
 
 template <class T>
-using LusPtr = zil_test::Owned<T>;
+using LusPtr = luc::Owned<T>;
 
 using ValuePtr = LusPtr<ILusValue>;
 using OidPtr = LusPtr<ILusOid>;

@@ -6,11 +6,11 @@
 #include "framework/status.h"
 #include "snmp/model/packet.h"
 #include "snmp/model/packet_list.h"
-#include "support/owned.h"
+#include "framework/owned.h"
 
 namespace {
 
-using zil_test::Owned;
+using luc::Owned;
 
 ILusSnmpPacket* packet_with_id(std::int32_t id) {
     ILusSnmpPacket* packet = lus_create_packet();

@@ -7,11 +7,11 @@
 #include "framework/status.h"
 #include "framework/stream_registry.h"
 #include "snmp/model/target.h"
-#include "support/owned.h"
+#include "framework/owned.h"
 
 namespace {
 
-using zil_test::Owned;
+using luc::Owned;
 
 Owned<ILusSnmpTarget> community(const char* text) {
     Owned<ILusSnmpTarget> target(lus_create_target(ILusSnmpTarget::KIND_COMMUNITY));

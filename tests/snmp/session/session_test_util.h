@@ -15,11 +15,11 @@
 #include "snmp/model/value.h"
 #include "snmp/model/varbind.h"
 #include "snmp/session/session.h"
-#include "support/owned.h"
+#include "framework/owned.h"
 
 namespace session_test {
 
-using zil_test::Owned;
+using luc::Owned;
 
 using Pdu = Owned<ILusPdu>;
 using Target = Owned<ILusSnmpTarget>;
