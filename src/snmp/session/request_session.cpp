@@ -1,7 +1,7 @@
-#include <memory>
 #include <new>
 
 #include "framework/log.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "framework/stream_registry.h"
 #include "snmp/ber/ber_status.h"
@@ -14,18 +14,8 @@
 #include "snmp/session/session_status.h"
 
 using lus_session::text_of;
-using lus_session::tick_ms;
 
 namespace {
-
-struct SRelease {
-    template <class T>
-    void operator()(T* object) const {
-        if (object != nullptr) object->release();
-    }
-};
-template <class T>
-using Owned = std::unique_ptr<T, SRelease>;
 
 // Fragments wanted after the encoder could write only `encoded` of `total`
 // bindings. All fitted but the header did not: 2. None fitted: one binding
@@ -60,12 +50,9 @@ std::int32_t CLusRequestSession::send_sync(ILusPdu* pdu, ILusSnmpTarget* target)
 
 std::int32_t CLusRequestSession::send_sync(ILusSnmpPacket* packet) {
     if (packet == nullptr) return luc::kInvalidArg;
-    ILusPdu* pdu = packet->take_pdu();
-    ILusSnmpTarget* target = packet->take_target();
-    const std::int32_t result = send_sync(pdu, target);
-    packet->set_pdu(pdu);
-    packet->set_target(target);
-    return result;
+    return lus_session::on_packet(packet, [this](ILusPdu* pdu, ILusSnmpTarget* target) {
+        return send_sync(pdu, target);
+    });
 }
 
 std::int32_t CLusRequestSession::_send_and_receive(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* fragments) {
@@ -75,7 +62,7 @@ std::int32_t CLusRequestSession::_send_and_receive(ILusPdu* pdu, ILusSnmpTarget*
 
     std::int32_t result = luc::kOk;
     std::int32_t encoded = 0;
-    ILusRawPacket* raw = m_channel.encode_request(pdu, target, &result, &encoded);
+    luc::Owned<ILusRawPacket> raw(m_channel.encode_request(pdu, target, &result, &encoded));
     if (raw == nullptr) {
         if (result == lus::kEncodeOverflow && fragments != nullptr) {
             const ILusVarBindList* list = pdu->get_varbind_list();
@@ -92,74 +79,57 @@ std::int32_t CLusRequestSession::_send_and_receive(ILusPdu* pdu, ILusSnmpTarget*
     // accept any reply, so the request times out without waiting.
     const std::int64_t attempts = retries < 0 ? 1 : static_cast<std::int64_t>(retries) + 1;
     result = luc::kSocketTimeout;
-    ILucNetworkAddress* accepted = nullptr;
+    luc::Owned<ILucNetworkAddress> accepted;
     bool done = timeout <= 0;
     if (done) luc_log("snmp", LOG_ERROR, "_send_and_receive(): receive timeout.");
 
     for (std::int64_t attempt = 0; !done && attempt < attempts; ++attempt) {
         luc_log("snmp", LOG_DEBUG, "_send_and_receive(): try %d, destination=%s", static_cast<int>(attempt),
                 text_of(destination));
-        const std::int32_t sent = m_channel.send_raw(raw, destination);
+        const std::int32_t sent = m_channel.send_raw(raw.get(), destination);
         if (sent != luc::kOk) {
             result = sent;
             break;
         }
-        std::int64_t remaining = timeout;
-        std::int64_t t0 = tick_ms();
-        while (remaining > 0) {
-            ILucNetworkAddress* source = nullptr;
-            std::int32_t status = luc::kOk;
-            ILusRawPacket* reply = m_channel.receive_raw(static_cast<std::int32_t>(remaining), &source, &status);
-            if (status == luc::kSocketTimeout) {
-                luc_log("snmp", LOG_ERROR, "_send_and_receive(): receive timeout.");
-                result = status;
-                break;
-            }
-            if (status != luc::kOk) {
-                luc_log("snmp", LOG_ERROR, "_send_and_receive(): error=%d.", status);
-                result = status;
-                done = true;
-                break;
-            }
-            luc_log("snmp", LOG_DEBUG, "_send_and_receive(): receive from %s", text_of(destination));
-            result = check_received_raw_packet(pdu, target, reply, source);
-            if (result == luc::kNoMemory) {
-                done = true;
-            } else if (SessionChannel::is_oversized(reply)) {
-                // Too long to be taken; it ends the request only when it is
-                // the reply itself.
-                const bool own = result == luc::kOk || result == lus::kReplyTooBig;
-                luc_log("snmp", LOG_ERROR, "_send_and_receive(): datagram of %zu bytes from %s:%u%s.",
-                        reply->content_length(), text_of(source), static_cast<unsigned>(source->get_port()),
-                        own ? "" : " dropped");
-                result = own ? std::int32_t{luc::kSocketReceiveFailed} : std::int32_t{lus::kOtherRequest};
-                done = own;
-            } else if (result == lus::kReplyTooBig) {
-                luc_log("snmp", LOG_DEBUG, "_send_and_receive(): receive packet is too big.");
-                done = true;
-            } else if (result == luc::kOk) {
-                result = m_channel.decode_response(reply, pdu, target);
-                if (result != lus::kDecodeFormat) {
+        const std::int32_t received = m_channel.receive_for(
+            timeout, [&](ILusRawPacket* reply, luc::Owned<ILucNetworkAddress>& source) {
+                luc_log("snmp", LOG_DEBUG, "_send_and_receive(): receive from %s", text_of(destination));
+                result = check_received_raw_packet(pdu, target, reply, source.get());
+                if (result == luc::kNoMemory) {
                     done = true;
-                    if (result == luc::kOk) {
-                        accepted = source;
-                        source = nullptr;
+                } else if (SessionChannel::is_oversized(reply)) {
+                    // Too long to be taken; it ends the request only when it is
+                    // the reply itself.
+                    const bool own = result == luc::kOk || result == lus::kReplyTooBig;
+                    luc_log("snmp", LOG_ERROR, "_send_and_receive(): datagram of %zu bytes from %s:%u%s.",
+                            reply->content_length(), text_of(source.get()),
+                            static_cast<unsigned>(source->get_port()), own ? "" : " dropped");
+                    result = own ? std::int32_t{luc::kSocketReceiveFailed} : std::int32_t{lus::kOtherRequest};
+                    done = own;
+                } else if (result == lus::kReplyTooBig) {
+                    luc_log("snmp", LOG_DEBUG, "_send_and_receive(): receive packet is too big.");
+                    done = true;
+                } else if (result == luc::kOk) {
+                    result = m_channel.decode_response(reply, pdu, target);
+                    if (result != lus::kDecodeFormat) {
+                        done = true;
+                        if (result == luc::kOk) accepted = std::move(source);
                     }
                 }
-            }
-            reply->release();
-            if (source != nullptr) source->release();
-            if (done) break;
-            const std::int64_t now = tick_ms();
-            remaining -= now - t0;
-            t0 = now;
+                return done;
+            });
+        if (received == luc::kSocketTimeout) {
+            luc_log("snmp", LOG_ERROR, "_send_and_receive(): receive timeout.");
+            result = received;
+        } else if (received != luc::kOk) {
+            luc_log("snmp", LOG_ERROR, "_send_and_receive(): error=%d.", received);
+            result = received;
+            done = true;
         }
     }
 
-    if (result == luc::kOk) result = target->set_address(accepted);
-    if (accepted != nullptr) accepted->release();
+    if (result == luc::kOk) result = target->set_address(accepted.get());
     if (result == lus::kReplyTooBig && fragments != nullptr) *fragments = 2;
-    raw->release();
     return result;
 }
 
@@ -177,9 +147,9 @@ std::int32_t CLusRequestSession::check_received_raw_packet(ILusPdu* pdu, ILusSnm
     // The header only; a datagram whose header cannot be read belongs to
     // nobody we wait for.
     std::int32_t status = luc::kOk;
-    Owned<ILusSnmpPacket> packet(lus_create_packet(&status));
-    Owned<ILusPdu> header(packet != nullptr ? lus_create_pdu(&status) : nullptr);
-    Owned<ILusSnmpTarget> sender(header != nullptr ? lus_create_target(target->get_kind(), &status) : nullptr);
+    luc::Owned<ILusSnmpPacket> packet(lus_create_packet(&status));
+    luc::Owned<ILusPdu> header(packet != nullptr ? lus_create_pdu(&status) : nullptr);
+    luc::Owned<ILusSnmpTarget> sender(header != nullptr ? lus_create_target(target->get_kind(), &status) : nullptr);
     if (sender == nullptr) return status != luc::kOk ? status : std::int32_t{luc::kNoMemory};
     packet->set_pdu(header.get());
     packet->set_target(sender.get());

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "framework/log.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/ber/raw_packet.h"
 #include "snmp/model/packet.h"
@@ -11,7 +12,6 @@
 #include "snmp/session/session_util.h"
 
 using lus_session::text_of;
-using lus_session::tick_ms;
 
 bool lus_is_acceptable_source(const ILucNetworkAddress* destination, const ILucNetworkAddress* source) {
     if (destination == nullptr || source == nullptr) return false;
@@ -26,12 +26,9 @@ bool lus_is_acceptable_source(const ILucNetworkAddress* destination, const ILucN
 
 std::int32_t CLusRequestSession::send_broad_cast_sync(ILusSnmpPacket* packet, ILusSnmpPacketList** list) {
     if (packet == nullptr) return luc::kInvalidArg;
-    ILusPdu* pdu = packet->take_pdu();
-    ILusSnmpTarget* target = packet->take_target();
-    const std::int32_t result = send_broad_cast_sync(pdu, target, list);
-    packet->set_pdu(pdu);
-    packet->set_target(target);
-    return result;
+    return lus_session::on_packet(packet, [this, list](ILusPdu* pdu, ILusSnmpTarget* target) {
+        return send_broad_cast_sync(pdu, target, list);
+    });
 }
 
 std::int32_t CLusRequestSession::send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarget* target,
@@ -47,13 +44,10 @@ std::int32_t CLusRequestSession::send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarg
     if (status != luc::kOk) return status;
 
     // A broadcast request is never split: -211 goes back to the caller.
-    ILusRawPacket* raw = m_channel.encode_request(pdu, target, &status, nullptr);
+    luc::Owned<ILusRawPacket> raw(m_channel.encode_request(pdu, target, &status, nullptr));
     if (raw == nullptr) return status;
-    ILusSnmpPacketList* replies = lus_create_packet_list(&status);
-    if (replies == nullptr) {
-        raw->release();
-        return status;
-    }
+    luc::Owned<ILusSnmpPacketList> replies(lus_create_packet_list(&status));
+    if (replies == nullptr) return status;
 
     const std::int32_t timeout = target->get_timeout();
     const std::int32_t retries = target->get_retries();
@@ -69,60 +63,52 @@ std::int32_t CLusRequestSession::send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarg
     bool failed = false;
     for (std::int64_t attempt = 0; !failed && attempt < tries; ++attempt) {
         luc_log("snmp", LOG_DEBUG, "broad cast: try %d.", static_cast<int>(attempt));
-        status = m_channel.send_raw(raw, destination);
+        status = m_channel.send_raw(raw.get(), destination);
         if (status != luc::kOk) {
             failed = true;
             break;
         }
-        std::int64_t remaining = timeout;
-        std::int64_t t0 = tick_ms();
-        while (remaining > 0) {
-            ILucNetworkAddress* source = nullptr;
-            ILusRawPacket* reply = m_channel.receive_raw(static_cast<std::int32_t>(remaining), &source, &status);
-            if (status == luc::kSocketTimeout) break;
-            if (status != luc::kOk) {
-                failed = true;
-                break;
-            }
-            if (SessionChannel::is_oversized(reply)) {
-                // One datagram from anyone must not cost the devices found.
-                luc_log("snmp", LOG_ERROR, "broad cast: drop datagram of %zu bytes from %s:%u.",
-                        reply->content_length(), text_of(source), static_cast<unsigned>(source->get_port()));
-            } else if (lus_is_acceptable_source(destination, source)) {
-                bool is_new = false;
-                status = search_new_packet(replies, source, &is_new);
-                if (status != luc::kOk) {
-                    luc_log("snmp", LOG_ERROR, "[RequestSession::send_broad_cast_sync] fail search_new_packet().");
-                    failed = true;
-                } else if (is_new) {
-                    luc_log("snmp", LOG_DEBUG, "broad cast: receive from new address:%s", text_of(source));
-                    const std::int32_t added = add_reply(replies, reply, source, target);
-                    if (added == luc::kNoMemory) {
-                        status = added;
+        const std::int32_t received = m_channel.receive_for(
+            timeout, [&](ILusRawPacket* reply, luc::Owned<ILucNetworkAddress>& source) {
+                if (SessionChannel::is_oversized(reply)) {
+                    // One datagram from anyone must not cost the devices found.
+                    luc_log("snmp", LOG_ERROR, "broad cast: drop datagram of %zu bytes from %s:%u.",
+                            reply->content_length(), text_of(source.get()),
+                            static_cast<unsigned>(source->get_port()));
+                } else if (lus_is_acceptable_source(destination, source.get())) {
+                    bool is_new = false;
+                    status = search_new_packet(replies.get(), source.get(), &is_new);
+                    if (status != luc::kOk) {
+                        luc_log("snmp", LOG_ERROR,
+                                "[RequestSession::send_broad_cast_sync] fail search_new_packet().");
                         failed = true;
-                    } else if (added != luc::kOk) {
-                        // One agent's bad reply must not cost the agents already found.
-                        luc_log("snmp", LOG_ERROR, "broad cast: drop reply from %s, error=%d.", text_of(source),
-                                added);
+                    } else if (is_new) {
+                        luc_log("snmp", LOG_DEBUG, "broad cast: receive from new address:%s", text_of(source.get()));
+                        const std::int32_t added = add_reply(replies.get(), reply, source.get(), target);
+                        if (added == luc::kNoMemory) {
+                            status = added;
+                            failed = true;
+                        } else if (added != luc::kOk) {
+                            // One agent's bad reply must not cost the agents already found.
+                            luc_log("snmp", LOG_ERROR, "broad cast: drop reply from %s, error=%d.",
+                                    text_of(source.get()), added);
+                        }
                     }
                 }
-            }
-            reply->release();
-            if (source != nullptr) source->release();
-            if (failed) break;
-            const std::int64_t now = tick_ms();
-            remaining -= now - t0;
-            t0 = now;
+                return failed;
+            });
+        // A time-out ends this try only.
+        if (received != luc::kOk && received != luc::kSocketTimeout) {
+            status = received;
+            failed = true;
         }
     }
-    raw->release();
 
     if (!failed) {
-        *list = replies;
+        *list = replies.release();
         return luc::kOk;
     }
     luc_log("snmp", LOG_ERROR, "broad cast: error=%d.", status);
-    replies->release();
     return status;
 }
 
@@ -147,28 +133,23 @@ std::int32_t CLusRequestSession::search_new_packet(ILusSnmpPacketList* list, con
 std::int32_t CLusRequestSession::add_reply(ILusSnmpPacketList* list, ILusRawPacket* raw,
                                            const ILucNetworkAddress* source, ILusSnmpTarget* request_target) {
     std::int32_t status = luc::kOk;
-    ILusSnmpTarget* target = lus_create_target(request_target->get_kind(), &status);
+    luc::Owned<ILusSnmpTarget> target(lus_create_target(request_target->get_kind(), &status));
     if (target == nullptr) return status;
-    ILusPdu* pdu = lus_create_pdu(&status);
-    ILusSnmpPacket* packet = pdu != nullptr ? lus_create_packet(&status) : nullptr;
-    if (packet != nullptr) {
-        status = m_channel.decode_response(raw, pdu, target);
-        if (status == luc::kOk) status = target->set_address(source);
-    }
-    if (packet == nullptr || status != luc::kOk) {
-        if (packet != nullptr) packet->release();
-        if (pdu != nullptr) pdu->release();
-        target->release();
-        return status;
-    }
-    packet->set_pdu(pdu);
-    packet->set_target(target);
+    luc::Owned<ILusPdu> pdu(lus_create_pdu(&status));
+    luc::Owned<ILusSnmpPacket> packet(pdu != nullptr ? lus_create_packet(&status) : nullptr);
+    if (packet == nullptr) return status;
+    status = m_channel.decode_response(raw, pdu.get(), target.get());
+    if (status == luc::kOk) status = target->set_address(source);
+    if (status != luc::kOk) return status;
+    packet->set_pdu(pdu.release());
+    packet->set_target(target.release());
     // A reply that cannot be kept must not vanish silently: the caller learns
     // that the collection is incomplete.
-    status = list->push_back(packet);
+    status = list->push_back(packet.get());
     if (status != luc::kOk) {
         luc_log("snmp", LOG_ERROR, "broad cast: no room for the reply from %s.", text_of(source));
-        packet->release();
+        return status;
     }
-    return status;
+    packet.release();
+    return luc::kOk;
 }

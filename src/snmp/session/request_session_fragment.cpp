@@ -1,6 +1,7 @@
 #include <new>
 
 #include "framework/log.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
@@ -15,15 +16,40 @@ namespace {
 // reported through *status.
 std::size_t move_bindings(ILusPdu* from, ILusPdu* to, std::int32_t* status) {
     std::size_t moved = 0;
-    while (ILusVarBind* binding = from->pop_front()) {
-        const std::int32_t pushed = to->push_back(binding);
-        if (pushed != luc::kOk) {
-            binding->release();
+    while (luc::Owned<ILusVarBind> binding{from->pop_front()}) {
+        const std::int32_t pushed = to->push_back(binding.get());
+        if (pushed == luc::kOk) {
+            binding.release();
+        } else {
             *status = pushed;
         }
         ++moved;
     }
     return moved;
+}
+
+// Appends to `fragments` `count` clones of `pdu`, each with the next run of
+// `bindings` (the first total % count runs one binding longer).
+std::int32_t split_bindings(ILusPdu* pdu, ILusVarBindList* bindings, CLusFragmentList* fragments,
+                            std::size_t count) {
+    const std::size_t total = bindings != nullptr ? bindings->count() : 0;
+    const std::size_t per = total / count;
+    const std::size_t rest = total % count;
+    if (per == 0) {
+        luc_log("snmp", LOG_ERROR, "[RequestSession::fragment_pdu] can't fragment the packet[%d] any more.",
+                pdu->get_request_id());
+        return lus::kCannotFragment;
+    }
+    std::int32_t result = luc::kOk;
+    for (std::size_t i = 0; i < count; ++i) {
+        luc::Owned<ILusPdu> fragment(pdu->clone(&result));
+        ILusVarBindList* part = fragment != nullptr ? bindings->take_head(i < rest ? per + 1 : per, &result) : nullptr;
+        // Out of memory: the bindings already moved go with the fragments.
+        if (part == nullptr) return result != luc::kOk ? result : luc::kNoMemory;
+        fragment->set_varbind_list(part);
+        fragments->append(fragment.release());
+    }
+    return luc::kOk;
 }
 
 }  // namespace
@@ -54,45 +80,21 @@ CLusFragmentList* CLusRequestSession::fragment_pdu(ILusPdu* pdu, std::int32_t co
         return nullptr;
     }
     std::int32_t result = luc::kOk;
-    CLusFragmentList* fragments = CLusFragmentList::create(static_cast<std::size_t>(count), &result);
+    luc::Owned<CLusFragmentList> fragments(CLusFragmentList::create(static_cast<std::size_t>(count), &result));
     if (fragments == nullptr) {
         luc::set_status(status, result);
         return nullptr;
     }
     ILusVarBindList* bindings = pdu->take_varbind_list();
-    const std::size_t total = bindings != nullptr ? bindings->count() : 0;
-    const std::size_t per = total / static_cast<std::size_t>(count);
-    const std::size_t rest = total % static_cast<std::size_t>(count);
-    if (per == 0) {
-        luc_log("snmp", LOG_ERROR, "[RequestSession::fragment_pdu] can't fragment the packet[%d] any more.",
-                pdu->get_request_id());
-        pdu->set_varbind_list(bindings);
-        fragments->release();
-        luc::set_status(status, lus::kCannotFragment);
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-        ILusPdu* fragment = pdu->clone(&result);
-        ILusVarBindList* part = fragment != nullptr ? bindings->take_head(i < rest ? per + 1 : per, &result) : nullptr;
-        if (part == nullptr) {
-            if (fragment != nullptr) fragment->release();
-            // Out of memory: the bindings already moved go with the fragments.
-            pdu->set_varbind_list(bindings);
-            fragments->release();
-            luc::set_status(status, result != luc::kOk ? result : luc::kNoMemory);
-            return nullptr;
-        }
-        fragment->set_varbind_list(part);
-        fragments->append(fragment);
-    }
+    result = split_bindings(pdu, bindings, fragments.get(), static_cast<std::size_t>(count));
     pdu->set_varbind_list(bindings);
-    luc::set_status(status, luc::kOk);
-    return fragments;
+    luc::set_status(status, result);
+    return result == luc::kOk ? fragments.release() : nullptr;
 }
 
 std::int32_t CLusRequestSession::fragment_process(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t count) {
     std::int32_t result = luc::kOk;
-    CLusFragmentList* fragments = fragment_pdu(pdu, count, &result);
+    luc::Owned<CLusFragmentList> fragments(fragment_pdu(pdu, count, &result));
     if (fragments == nullptr) return result;
     luc_log("snmp", LOG_INFO, "[RequestSession::fragment_process] packet[%d] is fragmented to %d.",
             pdu->get_request_id(), static_cast<int>(fragments->count()));
@@ -106,13 +108,10 @@ std::int32_t CLusRequestSession::fragment_process(ILusPdu* pdu, ILusSnmpTarget* 
             // The request fails, but the caller keeps all its bindings in order.
             std::int32_t ignored = luc::kOk;
             for (std::size_t j = 0; j < fragments->count(); ++j) move_bindings(fragments->at(j), pdu, &ignored);
-            fragments->release();
             return result;
         }
     }
-    result = merge_fragments(fragments, pdu);
-    fragments->release();
-    return result;
+    return merge_fragments(fragments.get(), pdu);
 }
 
 std::int32_t CLusRequestSession::merge_fragments(CLusFragmentList* list, ILusPdu* pdu) {

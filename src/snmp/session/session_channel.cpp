@@ -13,35 +13,28 @@ bool SessionChannel::is_oversized(ILusRawPacket* raw) noexcept {
     return raw != nullptr && raw->content_length() > kMaxMessage;
 }
 
-SessionChannel::~SessionChannel() {
-    if (m_socket != nullptr) m_socket->release();
-}
-
 std::int32_t SessionChannel::open_channel(std::int32_t protocol, std::uint16_t port) noexcept {
-    if (m_socket != nullptr) {
-        m_socket->release();
-        m_socket = nullptr;
-    }
-    if (port == 0) return luc_create_datagram_socket(protocol, &m_socket);
-    return luc_create_datagram_socket(protocol, port, &m_socket);
+    m_socket.reset();
+    DataGramSocket* socket = nullptr;
+    const std::int32_t status = port == 0 ? luc_create_datagram_socket(protocol, &socket)
+                                          : luc_create_datagram_socket(protocol, port, &socket);
+    m_socket.reset(socket);
+    return status;
 }
 
 ILusRawPacket* SessionChannel::encode_request(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* status,
                                               std::int32_t* encoded) noexcept {
     std::int32_t count = 0;
     std::int32_t result = luc::kOk;
-    ILusRawPacket* raw = lus_create_raw_packet(&result);
+    luc::Owned<ILusRawPacket> raw(lus_create_raw_packet(&result));
     if (raw != nullptr) {
         pdu->set_request_id(static_cast<std::int32_t>(next_request_id()));
-        result = lus_get_stream_registry()->encode(pdu, target, raw, &count);
-        if (result != luc::kOk) {
-            raw->release();
-            raw = nullptr;
-        }
+        result = lus_get_stream_registry()->encode(pdu, target, raw.get(), &count);
+        if (result != luc::kOk) raw.reset();
     }
     if (encoded != nullptr) *encoded = count;
     luc::set_status(status, result);
-    return raw;
+    return raw.release();
 }
 
 std::int32_t SessionChannel::send_raw(ILusRawPacket* raw, const ILucNetworkAddress* destination) noexcept {
@@ -62,33 +55,25 @@ ILusRawPacket* SessionChannel::receive_raw(std::int32_t timeout_ms, ILucNetworkA
         return nullptr;
     }
     std::int32_t received = 0;
-    std::int32_t result = m_socket->receive(block, kReceiveBlock, timeout_ms, &received, source);
+    ILucNetworkAddress* from = nullptr;
+    std::int32_t result = m_socket->receive(block, kReceiveBlock, timeout_ms, &received, &from);
+    luc::Owned<ILucNetworkAddress> sender(from);
     if (result == luc::kOk && (received < 0 || received > kReceiveBlock)) result = luc::kSocketReceiveFailed;
-    if (result != luc::kOk) {
-        std::free(block);
-        if (*source != nullptr) {
-            (*source)->release();
-            *source = nullptr;
-        }
-        luc::set_status(status, result);
-        return nullptr;
-    }
     // Shrink to the datagram; an empty datagram still needs a valid block.
-    if (received > 0) {
+    if (result == luc::kOk && received > 0) {
         if (auto* shrunk = static_cast<std::uint8_t*>(std::realloc(block, static_cast<std::size_t>(received))))
             block = shrunk;
     }
-    ILusRawPacket* raw = lus_create_raw_packet(&result);
+    luc::Owned<ILusRawPacket> raw(result == luc::kOk ? lus_create_raw_packet(&result) : nullptr);
     if (raw == nullptr) {
         std::free(block);
-        if (*source != nullptr) (*source)->release();
-        *source = nullptr;
         luc::set_status(status, result);
         return nullptr;
     }
     raw->attach(block, static_cast<std::size_t>(received), ILusRawPacket::OWNER_MALLOC);
+    *source = sender.release();
     luc::set_status(status, luc::kOk);
-    return raw;
+    return raw.release();
 }
 
 std::int32_t SessionChannel::decode_response(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target) noexcept {

@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/owned.h"
+#include "framework/status.h"
 #include "net/network_address.h"
+#include "snmp/ber/raw_packet.h"
+#include "snmp/session/session_util.h"
 #include "transport/datagram_socket.h"
 
 class ILusPdu;
@@ -25,14 +29,13 @@ public:
     static bool is_oversized(ILusRawPacket* raw) noexcept;
 
     SessionChannel() noexcept = default;
-    ~SessionChannel();
     SessionChannel(const SessionChannel&) = delete;
     SessionChannel& operator=(const SessionChannel&) = delete;
 
     // Replaces the current socket by a new one bound to `port` (0: any).
     std::int32_t open_channel(std::int32_t protocol, std::uint16_t port) noexcept;
     // The current socket, or null.
-    DataGramSocket* socket() const noexcept { return m_socket; }
+    DataGramSocket* socket() const noexcept { return m_socket.get(); }
 
     // Gives the PDU a new request id and encodes it for the target. On failure
     // null and the encoder's status; *encoded gets the count of bindings
@@ -46,6 +49,29 @@ public:
                                std::int32_t* status) noexcept;
     std::int32_t decode_response(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target) noexcept;
 
+    // Reads datagrams for up to timeout_ms, handing each with its sender to
+    // on_reply(reply, source) until that returns true. The handler may take
+    // the sender over. kOk when the handler ends the wait or the time runs
+    // out between datagrams, else the failing receive status (time-out
+    // included).
+    template <class OnReply>
+    std::int32_t receive_for(std::int32_t timeout_ms, OnReply on_reply) {
+        std::int64_t remaining = timeout_ms;
+        std::int64_t t0 = lus_session::tick_ms();
+        while (remaining > 0) {
+            ILucNetworkAddress* sender = nullptr;
+            std::int32_t status = luc::kOk;
+            luc::Owned<ILusRawPacket> reply(receive_raw(static_cast<std::int32_t>(remaining), &sender, &status));
+            luc::Owned<ILucNetworkAddress> source(sender);
+            if (status != luc::kOk) return status;
+            if (on_reply(reply.get(), source)) break;
+            const std::int64_t now = lus_session::tick_ms();
+            remaining -= now - t0;
+            t0 = now;
+        }
+        return luc::kOk;
+    }
+
 private:
-    DataGramSocket* m_socket = nullptr;
+    luc::Owned<DataGramSocket> m_socket;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "net/network_address.h"
+#include "snmp/model/packet.h"
 
 namespace lus_session {
 
@@ -18,6 +19,18 @@ inline std::int64_t tick_ms() {
 inline const char* text_of(const ILucNetworkAddress* address) {
     const char* text = address != nullptr ? address->get_address_text() : nullptr;
     return text != nullptr ? text : "";
+}
+
+// Runs run(pdu, target) on the PDU and target the packet holds, taken out
+// for the call and put back afterwards.
+template <class Run>
+std::int32_t on_packet(ILusSnmpPacket* packet, Run run) {
+    ILusPdu* pdu = packet->take_pdu();
+    ILusSnmpTarget* target = packet->take_target();
+    const std::int32_t result = run(pdu, target);
+    packet->set_pdu(pdu);
+    packet->set_target(target);
+    return result;
 }
 
 }  // namespace lus_session
