@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/log.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/model/packet.h"
 #include "snmp/model/target.h"
@@ -47,16 +48,20 @@ public:
     }
 
 private:
-    ~CLusSessionDispatcher() override {
-        if (m_v3 != nullptr) m_v3->release();
-        if (m_community != nullptr) m_community->release();
-    }
+    // A session made on first need: owned here, published through `current`
+    // for the reads that take no lock.
+    struct Slot {
+        luc::Owned<ILusSession> owner;
+        std::atomic<ILusSession*> current{nullptr};
+    };
+
+    ~CLusSessionDispatcher() override = default;
 
     std::int32_t select_session(ILusSnmpTarget* target, ILusSession** out) {
         if (target == nullptr) return luc::kInvalidArg;
         const std::int32_t version = target->get_version();
         const std::int32_t kind = target->get_kind();
-        ILusSession** slot = nullptr;
+        Slot* slot = nullptr;
         ILusSession* (*create)(std::int32_t*) = nullptr;
         if (kind == ILusSnmpTarget::KIND_COMMUNITY &&
             (version == ILusSnmpTarget::VERSION_1 || version == ILusSnmpTarget::VERSION_2C)) {
@@ -68,23 +73,23 @@ private:
         } else {
             return luc::kInvalidArg;
         }
-        std::atomic_ref<ILusSession*> current(*slot);
-        ILusSession* session = current.load(std::memory_order_acquire);
+        ILusSession* session = slot->current.load(std::memory_order_acquire);
         if (session == nullptr) {
             std::lock_guard<std::mutex> guard(m_lock);
-            session = current.load(std::memory_order_relaxed);
+            session = slot->current.load(std::memory_order_relaxed);
             if (session == nullptr) {
-                session = create(nullptr);
+                slot->owner.reset(create(nullptr));
+                session = slot->owner.get();
                 if (session == nullptr) return luc::kNoMemory;
-                current.store(session, std::memory_order_release);
+                slot->current.store(session, std::memory_order_release);
             }
         }
         *out = session;
         return luc::kOk;
     }
 
-    ILusSession* m_community = nullptr;
-    ILusSession* m_v3 = nullptr;
+    Slot m_community;
+    Slot m_v3;
     std::mutex m_lock;
 };
 

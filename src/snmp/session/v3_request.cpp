@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "framework/log.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/model/buffer.h"
 #include "snmp/model/oid.h"
@@ -265,13 +266,10 @@ std::int32_t SnmpV3Request::build(ILusPdu* pdu) {
 
 std::int32_t SnmpV3Request::add_text(ILusValue* value, char type) {
     std::int32_t status = luc::kOk;
-    ILusBuffer* text = lus_create_buffer(&status);
+    luc::Owned<ILusBuffer> text(lus_create_buffer(&status));
     if (text == nullptr) return status;
-    status = value->write_text(text);
-    if (status != luc::kOk) {
-        text->release();
-        return status;
-    }
+    status = value->write_text(text.get());
+    if (status != luc::kOk) return status;
     int result = SNMPERR_SUCCESS;
     if (type == 's') {
         // Explicit length: any byte, NUL included, passes unchanged.
@@ -282,7 +280,6 @@ std::int32_t SnmpV3Request::add_text(ILusValue* value, char type) {
     } else {
         result = snmp_add_var(m_pdu, m_oid, m_oid_length, type, text->length() > 0 ? text->data() : "");
     }
-    text->release();
     if (result != SNMPERR_SUCCESS) {
         netsnmp_session* s = session();
         if (s != nullptr) s->s_snmp_errno = result;

@@ -2,9 +2,11 @@
 // carried out by Net-SNMP. The library's PDU and target are converted into a
 // Net-SNMP session and PDU, and the response back into the same objects.
 
+#include <memory>
 #include <new>
 
 #include "framework/log.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "net/network_address.h"
 #include "net/platform.h"
@@ -15,6 +17,7 @@
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
 #include "snmp/session/request_id.h"
+#include "snmp/session/session_util.h"
 #include "snmp/session/v3_engine.h"
 #include "snmp/session/v3_error_map.h"
 #include "snmp/session/v3_request.h"
@@ -43,37 +46,31 @@ void collect_engine(ILusSnmpPacketList* collector, netsnmp_pdu* response) {
 
     ILusListIterator* it = collector->begin();
     if (it == nullptr) return;
-    bool known = false;
+    bool skip = false;
     for (ILusSnmpPacket* packet = collector->get(it); packet != nullptr; collector->advance(it), packet = collector->get(it)) {
         const ILusSnmpTarget* engine = packet->get_target();
         const ILucNetworkAddress* address = engine != nullptr ? engine->get_address() : nullptr;
         const char* text = address != nullptr ? address->get_address_text() : nullptr;
-        if (text == nullptr) {
-            collector->release_iterator(it);
-            return;
-        }
-        if (std::strlen(text) == source_length && std::memcmp(text, source, source_length) == 0) {
-            known = true;
+        // Known already, or an entry that cannot be compared with.
+        if (text == nullptr ||
+            (std::strlen(text) == source_length && std::memcmp(text, source, source_length) == 0)) {
+            skip = true;
             break;
         }
     }
     collector->release_iterator(it);
-    if (known) return;
+    if (skip) return;
 
     // The engine is asked again at the port it answered from.
-    ILucNetworkAddress* address = luc_create_network_address_from_text(source, port);
-    ILusV3Target* v3 = address != nullptr ? lus_create_v3_target() : nullptr;
-    ILusSnmpPacket* packet = v3 != nullptr ? lus_create_packet() : nullptr;
-    bool kept = false;
-    if (packet != nullptr && v3->as_target()->set_address(address) == luc::kOk &&
-        v3->set_engine_id(response->securityEngineID, response->securityEngineIDLen) == luc::kOk) {
-        packet->set_target(v3->as_target());
-        v3 = nullptr;
-        kept = collector->push_back(packet) == luc::kOk;
+    luc::Owned<ILucNetworkAddress> address(luc_create_network_address_from_text(source, port));
+    luc::Owned<ILusV3Target> v3(address != nullptr ? lus_create_v3_target() : nullptr);
+    luc::Owned<ILusSnmpPacket> packet(v3 != nullptr ? lus_create_packet() : nullptr);
+    if (packet == nullptr || v3->as_target()->set_address(address.get()) != luc::kOk ||
+        v3->set_engine_id(response->securityEngineID, response->securityEngineIDLen) != luc::kOk) {
+        return;
     }
-    if (!kept && packet != nullptr) packet->release();
-    if (v3 != nullptr) v3->release();
-    if (address != nullptr) address->release();
+    packet->set_target(v3.release()->as_target());
+    if (collector->push_back(packet.get()) == luc::kOk) packet.release();
 }
 
 // Receive callback of the discovery exchange: keeps the request outstanding
@@ -123,24 +120,18 @@ public:
     std::int32_t send_sync(ILusSnmpPacket* packet) override {
         CLucTraceScope trace(luc_snmp_log().session(), "v3RequestSession::send_sync(ILusSnmpPacket*)");
         if (packet == nullptr) return luc::kInvalidArg;
-        ILusPdu* pdu = packet->take_pdu();
-        ILusSnmpTarget* target = packet->take_target();
-        const std::int32_t result = send_sync(pdu, target);
-        packet->set_pdu(pdu);
-        packet->set_target(target);
-        return result;
+        return lus_session::on_packet(packet, [this](ILusPdu* pdu, ILusSnmpTarget* target) {
+            return send_sync(pdu, target);
+        });
     }
 
     std::int32_t send_broad_cast_sync(ILusSnmpPacket* packet, ILusSnmpPacketList** list) override {
         CLucTraceScope trace(luc_snmp_log().session(),
                              "v3RequestSession::send_broad_cast_sync(ILusSnmpPacket*, ILusSnmpPacketList**)");
         if (packet == nullptr) return luc::kInvalidArg;
-        ILusPdu* pdu = packet->take_pdu();
-        ILusSnmpTarget* target = packet->take_target();
-        const std::int32_t result = send_broad_cast_sync(pdu, target, list);
-        packet->set_pdu(pdu);
-        packet->set_target(target);
-        return result;
+        return lus_session::on_packet(packet, [this, list](ILusPdu* pdu, ILusSnmpTarget* target) {
+            return send_broad_cast_sync(pdu, target, list);
+        });
     }
 
     std::int32_t send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpPacketList** list) override {
@@ -164,13 +155,10 @@ private:
 std::int32_t v3RequestSession::send_sync_internal(ILusPdu* pdu, ILusSnmpTarget* target) {
     CLucTraceScope trace(luc_snmp_log().session(), "v3RequestSession::send_sync_internal(ILusPdu*, ILusSnmpTarget*)");
     if (pdu == nullptr || target == nullptr) return luc::kInvalidArg;
-    auto* reader = new (std::nothrow) SnmpV3ResponseReader();
-    auto* request = new (std::nothrow) SnmpV3Request(false);
-    if (reader == nullptr || request == nullptr) {
-        delete reader;
-        delete request;
-        return luc::kNoMemory;
-    }
+    // The request outlives the reader: the response is freed before the session closes.
+    std::unique_ptr<SnmpV3Request> request(new (std::nothrow) SnmpV3Request(false));
+    std::unique_ptr<SnmpV3ResponseReader> reader(new (std::nothrow) SnmpV3ResponseReader());
+    if (reader == nullptr || request == nullptr) return luc::kNoMemory;
     pdu->set_request_id(static_cast<std::int32_t>(next_request_id()));
 
     std::int32_t result = request->open(target, pdu);
@@ -190,26 +178,21 @@ std::int32_t v3RequestSession::send_sync_internal(ILusPdu* pdu, ILusSnmpTarget* 
             result = error != luc::kOk ? error : luc::kSocketReceiveFailed;
         }
     }
-    delete reader;
-    delete request;
     return result;
 }
 
 std::int32_t v3RequestSession::get_engine_id_broad_cast(ILusSnmpTarget* target, ILusSnmpPacketList* collector) {
     CLucTraceScope trace(luc_snmp_log().session(), "v3RequestSession::get_engine_id_broad_cast");
     if (target == nullptr || collector == nullptr) return luc::kInvalidArg;
-    auto* reader = new (std::nothrow) SnmpV3ResponseReader();
-    auto* request = new (std::nothrow) SnmpV3Request(true);
+    // The request outlives the reader: the response is freed before the session closes.
+    std::unique_ptr<SnmpV3Request> request(new (std::nothrow) SnmpV3Request(true));
+    std::unique_ptr<SnmpV3ResponseReader> reader(new (std::nothrow) SnmpV3ResponseReader());
     std::int32_t status = luc::kOk;
-    ILusPdu* probe = (reader != nullptr && request != nullptr) ? lus_create_pdu(&status) : nullptr;
-    if (probe == nullptr) {
-        delete reader;
-        delete request;
-        return luc::kNoMemory;
-    }
+    luc::Owned<ILusPdu> probe((reader != nullptr && request != nullptr) ? lus_create_pdu(&status) : nullptr);
+    if (probe == nullptr) return luc::kNoMemory;
     probe->set_request_id(static_cast<std::int32_t>(next_request_id()));
 
-    std::int32_t result = request->open(target, probe, true);
+    std::int32_t result = request->open(target, probe.get(), true);
     if (result == luc::kOk) {
         netsnmp_session* session = request->session();
         session->flags |= SNMP_FLAGS_DONT_PROBE;
@@ -235,43 +218,26 @@ std::int32_t v3RequestSession::get_engine_id_broad_cast(ILusSnmpTarget* target, 
         // The normal end of discovery is the last time-out.
         if (result == luc::kSocketTimeout) result = luc::kOk;
     }
-    probe->release();
-    delete reader;
-    delete request;
     return result;
 }
 
 std::int32_t v3RequestSession::broadcast(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpPacketList** list) {
     std::int32_t status = luc::kOk;
-    ILusSnmpPacketList* collector = lus_create_packet_list(&status);
+    luc::Owned<ILusSnmpPacketList> collector(lus_create_packet_list(&status));
     if (collector == nullptr) return status;
-    std::int32_t result = get_engine_id_broad_cast(target, collector);
-    if (result != luc::kOk) {
-        collector->release();
-        return result;
-    }
-    ILusSnmpPacketList* replies = lus_create_packet_list(&status);
-    if (replies == nullptr) {
-        collector->release();
-        return status;
-    }
+    std::int32_t result = get_engine_id_broad_cast(target, collector.get());
+    if (result != luc::kOk) return result;
+    luc::Owned<ILusSnmpPacketList> replies(lus_create_packet_list(&status));
+    if (replies == nullptr) return status;
     ILusListIterator* it = collector->begin(&status);
-    if (it == nullptr) {
-        collector->release();
-        replies->release();
-        return status;
-    }
+    if (it == nullptr) return status;
     for (ILusSnmpPacket* engine = collector->get(it); engine != nullptr && result == luc::kOk;
          collector->advance(it), engine = collector->get(it)) {
-        result = ask_engine(pdu, target, engine->get_target(), replies);
+        result = ask_engine(pdu, target, engine->get_target(), replies.get());
     }
     collector->release_iterator(it);
-    collector->release();
-    if (result != luc::kOk) {
-        replies->release();
-        return result;
-    }
-    *list = replies;
+    if (result != luc::kOk) return result;
+    *list = replies.release();
     return luc::kOk;
 }
 
@@ -282,32 +248,28 @@ std::int32_t v3RequestSession::ask_engine(ILusPdu* pdu, ILusSnmpTarget* target, 
     ILusV3Target* engine_v3 = engine != nullptr ? engine->as_v3() : nullptr;
     if (engine_v3 == nullptr) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
-    ILusSnmpTarget* target_clone = target->clone(&status);
+    luc::Owned<ILusSnmpTarget> target_clone(target->clone(&status));
     if (target_clone == nullptr) return status;
     ILusV3Target* clone_v3 = target_clone->as_v3();
-    ILusPdu* pdu_clone = clone_v3 != nullptr ? pdu->clone(&status) : nullptr;
-    if (pdu_clone == nullptr) {
-        target_clone->release();
-        return clone_v3 == nullptr ? luc::kInvalidArg : status;
-    }
+    if (clone_v3 == nullptr) return luc::kInvalidArg;
+    luc::Owned<ILusPdu> pdu_clone(pdu->clone(&status));
+    if (pdu_clone == nullptr) return status;
     const ILusBuffer* engine_id = engine_v3->get_engine_id();
     status = target_clone->set_address(engine->get_address());
     if (status == luc::kOk) {
         status = clone_v3->set_engine_id(engine_id->length() > 0 ? engine_id->data() : nullptr, engine_id->length());
     }
-    if (status == luc::kOk) status = send_sync_internal(pdu_clone, target_clone);
+    if (status == luc::kOk) status = send_sync_internal(pdu_clone.get(), target_clone.get());
     if (status == luc::kOk) {
-        ILusSnmpPacket* packet = lus_create_packet(&status);
+        luc::Owned<ILusSnmpPacket> packet(lus_create_packet(&status));
         if (packet != nullptr) {
-            packet->set_pdu(pdu_clone);
-            packet->set_target(target_clone);
-            status = replies->push_back(packet);
-            if (status != luc::kOk) packet->release();
+            packet->set_pdu(pdu_clone.release());
+            packet->set_target(target_clone.release());
+            status = replies->push_back(packet.get());
+            if (status == luc::kOk) packet.release();
             return status;
         }
     }
-    pdu_clone->release();
-    target_clone->release();
     if (status == lus::kDecodeFormat || status == lus::kSnmpSecurity || status == luc::kSocketReceiveFailed ||
         status == luc::kSocketTimeout) {
         return luc::kOk;

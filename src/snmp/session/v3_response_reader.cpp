@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/log.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "net/network_address.h"
 #include "snmp/model/oid.h"
@@ -89,10 +90,9 @@ std::int32_t SnmpV3ResponseReader::convert_target(ILusSnmpTarget* target) {
     char source[64];
     if (NLusV3Engine::source_text(m_response, source, sizeof source)) {
         std::int32_t status = luc::kOk;
-        ILucNetworkAddress* address = luc_create_network_address_from_text(source, 0, &status);
+        luc::Owned<ILucNetworkAddress> address(luc_create_network_address_from_text(source, 0, &status));
         if (address == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
-        result = target->set_address(address);
-        address->release();
+        result = target->set_address(address.get());
         if (result != luc::kOk) return result;
     }
     return luc::kOk;
@@ -108,13 +108,11 @@ std::int32_t SnmpV3ResponseReader::convert_bindings(ILusPdu* pdu) {
     }
     while (list->count() < wanted) {
         std::int32_t status = luc::kOk;
-        ILusVarBind* binding = lus_create_varbind(&status);
+        luc::Owned<ILusVarBind> binding(lus_create_varbind(&status));
         if (binding == nullptr) return status;
-        status = list->push_back(binding);
-        if (status != luc::kOk) {
-            binding->release();
-            return status;
-        }
+        status = list->push_back(binding.get());
+        if (status != luc::kOk) return status;
+        binding.release();
     }
     m_position = 0;
     for (m_variable = m_response->variables; m_variable != nullptr; m_variable = m_variable->next_variable) {
