@@ -7,8 +7,10 @@
 #include "framework/status.h"
 #include "snmp/ber/ber_reader.h"
 #include "snmp/ber/ber_status.h"
+#include "snmp/ber/ber_shared.h"
 #include "snmp/ber/raw_packet.h"
 #include "snmp/model/oid.h"
+#include "snmp/model/owning.h"
 #include "snmp/model/packet.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
@@ -18,13 +20,6 @@
 #include "snmp/model/varbind_list.h"
 
 namespace {
-
-constexpr std::uint8_t kTagInteger = 0x02;
-constexpr std::uint8_t kTagOctets = 0x04;
-constexpr std::uint8_t kTagOid = 0x06;
-constexpr std::uint8_t kTagSequence = 0x30;
-constexpr std::uint8_t kTagIpAddress = 0x40;
-constexpr std::uint8_t kTagCounter64 = 0x46;
 
 constexpr std::int32_t kMaxErrorStatus = 18;  // inconsistentName
 constexpr char kStandardTrapPrefix[] = "1.3.6.1.6.3.1.1.5.0";
@@ -69,7 +64,7 @@ std::int32_t CLusBerDecoder::run(ILusSnmpPacket* packet) {
     std::int32_t status = luc::kOk;
 
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(kTagSequence) || !m_reader.read_length(&length)) {
+    if (!m_reader.read_tag(lus::kTagSequence) || !m_reader.read_length(&length)) {
         status = lus::kDecodeFormat;
     } else {
         const std::uint64_t declared = static_cast<std::uint64_t>(m_reader.position()) + length;
@@ -132,7 +127,7 @@ std::int32_t CLusBerDecoder::read_integer_like(std::uint8_t tag, std::uint32_t* 
 std::int32_t CLusBerDecoder::visit_community_target(ILusCommunityTarget* target) {
     if (target == nullptr) return luc::kInvalidArg;
     std::uint32_t version = 0;
-    std::int32_t status = read_integer_like(kTagInteger, &version);
+    std::int32_t status = read_integer_like(lus::kTagInteger, &version);
     if (status != luc::kOk) return status;
     if (version != ILusSnmpTarget::VERSION_1 && version != ILusSnmpTarget::VERSION_2C) {
         log_error("decode error: unsupported snmp version.");
@@ -142,7 +137,7 @@ std::int32_t CLusBerDecoder::visit_community_target(ILusCommunityTarget* target)
     target->as_target()->set_version(m_version);
 
     std::uint32_t length = 0;
-    status = read_header(kTagOctets, &length);
+    status = read_header(lus::kTagOctets, &length);
     if (status != luc::kOk) return status;
     // The community text ends at its first NUL byte. Usual communities are
     // copied on the stack.
@@ -176,14 +171,7 @@ std::int32_t CLusBerDecoder::visit_pdu(ILusPdu* pdu) {
         return lus::kDecodeFormat;
     }
 
-    std::int32_t status;
-    if (type != ILusPdu::PDU_TRAP) {
-        status = visit_pdu_header(pdu);
-    } else if (m_version == ILusSnmpTarget::VERSION_1) {
-        status = visit_v1_trap_header(pdu);
-    } else {
-        status = visit_v2_trap_header(pdu);
-    }
+    std::int32_t status = lus::visit_header_of(this, pdu, type, m_version);
     if (status != luc::kOk || m_header_only) return status;
 
     ILusVarBindList* list = pdu->get_varbind_list();
@@ -207,17 +195,17 @@ std::int32_t CLusBerDecoder::visit_pdu_header(ILusPdu* pdu) {
     std::uint32_t request_id = 0;
     std::uint32_t error_status = 0;
     std::uint32_t error_index = 0;
-    std::int32_t status = read_integer_like(kTagInteger, &request_id);
+    std::int32_t status = read_integer_like(lus::kTagInteger, &request_id);
     if (status != luc::kOk) return status;
     pdu->set_request_id(static_cast<std::int32_t>(request_id));
-    status = read_integer_like(kTagInteger, &error_status);
+    status = read_integer_like(lus::kTagInteger, &error_status);
     if (status != luc::kOk) return status;
     if (static_cast<std::int32_t>(error_status) < 0 || static_cast<std::int32_t>(error_status) > kMaxErrorStatus) {
         log_error("decode error: error_status's value is wrong.");
         return lus::kDecodeFormat;
     }
     pdu->set_error_status(static_cast<std::int32_t>(error_status));
-    status = read_integer_like(kTagInteger, &error_index);
+    status = read_integer_like(lus::kTagInteger, &error_index);
     if (status != luc::kOk) return status;
     pdu->set_error_index(static_cast<std::int32_t>(error_index));
     return luc::kOk;
@@ -237,15 +225,15 @@ std::int32_t CLusBerDecoder::visit_v1_trap_header(ILusPdu* pdu) {
 
     // agent-addr: read and dropped.
     std::uint32_t length = 0;
-    status = read_header(kTagIpAddress, &length);
+    status = read_header(lus::kTagIpAddress, &length);
     if (status != luc::kOk) return status;
     m_reader.skip(length);
     if (length != 4) return luc::kInvalidArg;
 
     std::uint32_t generic = 0;
     std::uint32_t specific = 0;
-    status = read_integer_like(kTagInteger, &generic);
-    if (status == luc::kOk) status = read_integer_like(kTagInteger, &specific);
+    status = read_integer_like(lus::kTagInteger, &generic);
+    if (status == luc::kOk) status = read_integer_like(lus::kTagInteger, &specific);
     if (status != luc::kOk) return status;
     if (generic == 6) {
         enterprise->append_arc(0);
@@ -273,7 +261,7 @@ std::int32_t CLusBerDecoder::visit_v2_trap_header(ILusPdu*) { return luc::kNotSu
 std::int32_t CLusBerDecoder::visit_varbind_list(ILusVarBindList* list) {
     if (list == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(kTagSequence) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (!m_reader.read_tag(lus::kTagSequence) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
     if (length != m_reader.remaining()) {
         log_error("decode error: length of var bind list is wrong.");
         return lus::kDecodeFormat;
@@ -283,13 +271,11 @@ std::int32_t CLusBerDecoder::visit_varbind_list(ILusVarBindList* list) {
         ILusVarBind* varbind = list->at(index);
         if (varbind == nullptr) {
             std::int32_t status = luc::kOk;
-            varbind = lus_create_varbind(&status);
-            if (varbind == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
-            status = list->push_back(varbind);
-            if (status != luc::kOk) {
-                varbind->release();
-                return status;
-            }
+            luc::Owned<ILusVarBind> created(lus_create_varbind(&status));
+            if (created == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+            status = list->push_back(created.get());
+            if (status != luc::kOk) return status;
+            varbind = created.release();
         }
         const std::int32_t status = visit_varbind(varbind);
         if (status != luc::kOk) return status;
@@ -302,7 +288,7 @@ std::int32_t CLusBerDecoder::visit_varbind_list(ILusVarBindList* list) {
 std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
     if (varbind == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(kTagSequence) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (!m_reader.read_tag(lus::kTagSequence) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
     const std::size_t start = m_reader.position();
     std::int32_t status = luc::kOk;
 
@@ -390,7 +376,7 @@ std::int32_t flush_chunk(ILusOid* oid, char* chunk, std::size_t used, bool* flus
 std::int32_t CLusBerDecoder::visit_oid(ILusOid* oid) {
     if (oid == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(kTagOid) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (!m_reader.read_tag(lus::kTagOid) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
     oid->as_value()->clear();
     // Sub-identifiers are read straight from the data; `used` never passes
     // the readable end.
@@ -468,7 +454,7 @@ std::int32_t CLusBerDecoder::visit_octet_string(ILusValue* value) {
 std::int32_t CLusBerDecoder::visit_integer(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
     std::uint32_t content = 0;
-    const std::int32_t status = read_integer_like(kTagInteger, &content);
+    const std::int32_t status = read_integer_like(lus::kTagInteger, &content);
     if (status != luc::kOk) return status;
     return value->set_int32(static_cast<std::int32_t>(content));
 }
@@ -495,7 +481,7 @@ std::int32_t CLusBerDecoder::visit_timeticks(ILusValue* value) { return visit_ga
 std::int32_t CLusBerDecoder::visit_counter64(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(kTagCounter64) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (!m_reader.read_tag(lus::kTagCounter64) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
     if (length > m_reader.remaining()) {
         log_error("decode error: counter64 format is wrong.");
         return lus::kDecodeFormat;
@@ -516,8 +502,4 @@ std::int32_t CLusBerDecoder::visit_udp_address(ILusValue*) { return luc::kNotSup
 std::int32_t CLusBerDecoder::visit_ipx_address(ILusValue*) { return luc::kNotSupported; }
 std::int32_t CLusBerDecoder::visit_exception(ILusValue* value) { return visit_null(value); }
 
-ILusStreamDecoder* lus_create_ber_decoder(std::int32_t* status) {
-    auto* decoder = new (std::nothrow) CLusBerDecoder();
-    luc::set_status(status, decoder != nullptr ? luc::kOk : luc::kNoMemory);
-    return decoder;
-}
+ILusStreamDecoder* lus_create_ber_decoder(std::int32_t* status) { return lus::new_object<CLusBerDecoder>(status); }

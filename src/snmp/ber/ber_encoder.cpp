@@ -6,9 +6,11 @@
 #include "framework/log.h"
 #include "framework/status.h"
 #include "snmp/ber/ber_status.h"
+#include "snmp/ber/ber_shared.h"
 #include "snmp/ber/ber_writer.h"
 #include "snmp/ber/raw_packet.h"
 #include "snmp/model/oid.h"
+#include "snmp/model/owning.h"
 #include "snmp/model/packet.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
@@ -18,15 +20,6 @@
 #include "snmp/model/varbind_list.h"
 
 namespace {
-
-constexpr std::uint8_t kTagInteger = 0x02;
-constexpr std::uint8_t kTagOctets = 0x04;
-constexpr std::uint8_t kTagNull = 0x05;
-constexpr std::uint8_t kTagOid = 0x06;
-constexpr std::uint8_t kTagSequence = 0x30;
-constexpr std::uint8_t kTagIpAddress = 0x40;
-constexpr std::uint8_t kTagCounter64 = 0x46;
-constexpr std::uint8_t kTagPduBase = 0xA0;
 
 // Enterprise of the standard traps, whose trap number travels as generic-trap.
 constexpr char kStandardTraps[] = "1.3.6.1.6.3.1.1.5";
@@ -43,7 +36,7 @@ void CLusBerEncoder::close_element(std::uint8_t tag, std::size_t content) {
     m_last_size = content + length + 1;
 }
 
-void CLusBerEncoder::write_integer(std::int32_t value) { close_element(kTagInteger, m_writer.put_int32(value)); }
+void CLusBerEncoder::write_integer(std::int32_t value) { close_element(lus::kTagInteger, m_writer.put_int32(value)); }
 
 std::int32_t CLusBerEncoder::overflow_status() const {
     return m_writer.overflow() ? lus::kEncodeOverflow : luc::kOk;
@@ -68,7 +61,7 @@ std::int32_t CLusBerEncoder::run(ILusSnmpPacket* packet) {
     const std::size_t pdu_size = m_last_size;
     status = target->accept(this);
     if (status != luc::kOk) return status;
-    close_element(kTagSequence, pdu_size + m_last_size);
+    close_element(lus::kTagSequence, pdu_size + m_last_size);
     if (m_writer.overflow()) return lus::kEncodeOverflow;
     m_raw->set_content_offset(m_writer.cursor_offset());
     return luc::kOk;
@@ -80,7 +73,7 @@ std::int32_t CLusBerEncoder::visit_community_target(ILusCommunityTarget* target)
     const char* community = target->get_community();
     const std::size_t length = community != nullptr ? std::strlen(community) : 0;
     m_writer.put_bytes(community, length);
-    close_element(kTagOctets, length);
+    close_element(lus::kTagOctets, length);
     const std::size_t community_size = m_last_size;
     write_integer(m_version);
     m_last_size += community_size;
@@ -103,16 +96,9 @@ std::int32_t CLusBerEncoder::visit_pdu(ILusPdu* pdu) {
     std::int32_t status = visit_varbind_list(list);
     if (status != luc::kOk) return status;
     const std::size_t list_size = m_last_size;
-
-    if (type != ILusPdu::PDU_TRAP) {
-        status = visit_pdu_header(pdu);
-    } else if (m_version == ILusSnmpTarget::VERSION_1) {
-        status = visit_v1_trap_header(pdu);
-    } else {
-        status = visit_v2_trap_header(pdu);
-    }
+    status = lus::visit_header_of(this, pdu, type, m_version);
     if (status != luc::kOk) return status;
-    close_element(static_cast<std::uint8_t>(kTagPduBase + type), list_size + m_last_size);
+    close_element(static_cast<std::uint8_t>(lus::kTagPduBase + type), list_size + m_last_size);
     return overflow_status();
 }
 
@@ -126,7 +112,7 @@ std::int32_t CLusBerEncoder::visit_varbind_list(ILusVarBindList* list) {
         total += m_last_size;
         m_written = static_cast<std::int32_t>(done + 1);
     }
-    close_element(kTagSequence, total);
+    close_element(lus::kTagSequence, total);
     return overflow_status();
 }
 
@@ -140,7 +126,7 @@ std::int32_t CLusBerEncoder::visit_varbind(ILusVarBind* varbind) {
     const std::size_t value_size = m_last_size;
     status = visit_oid(oid);
     if (status != luc::kOk) return status;
-    close_element(kTagSequence, value_size + m_last_size);
+    close_element(lus::kTagSequence, value_size + m_last_size);
     return overflow_status();
 }
 
@@ -162,13 +148,10 @@ std::int32_t CLusBerEncoder::visit_v1_trap_header(ILusPdu* pdu) {
     if (timestamp == nullptr || enterprise == nullptr) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
     // The enterprise field holds E.0.N; the wire carries E and the trap numbers.
-    ILusOid* base = enterprise->clone(&status);
+    luc::Owned<ILusOid> base(enterprise->clone(&status));
     if (base == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
     const std::size_t arcs = base->length();
-    if (arcs < 2 || base->get_element(arcs - 2) != 0) {
-        base->release();
-        return luc::kInvalidArg;
-    }
+    if (arcs < 2 || base->get_element(arcs - 2) != 0) return luc::kInvalidArg;
     const std::uint32_t number = base->get_element(arcs - 1);
     base->remove(arcs - 2, 2);
     std::int32_t generic = 6;
@@ -191,12 +174,11 @@ std::int32_t CLusBerEncoder::visit_v1_trap_header(ILusPdu* pdu) {
         // agent-addr is always 0.0.0.0: the agent's address is not kept.
         static constexpr std::uint8_t kAnyAddress[4] = {0, 0, 0, 0};
         m_writer.put_bytes(kAnyAddress, sizeof kAnyAddress);
-        close_element(kTagIpAddress, sizeof kAnyAddress);
+        close_element(lus::kTagIpAddress, sizeof kAnyAddress);
         total += m_last_size;
-        status = visit_oid(base);
+        status = visit_oid(base.get());
         total += m_last_size;
     }
-    base->release();
     if (status != luc::kOk) return status;
     m_last_size = total;
     return luc::kOk;
@@ -208,7 +190,7 @@ std::int32_t CLusBerEncoder::visit_oid(ILusOid* oid) {
     if (oid == nullptr) return luc::kInvalidArg;
     const std::size_t arcs = oid->length();
     if (arcs == 0) {
-        close_element(kTagOid, 0);
+        close_element(lus::kTagOid, 0);
         return luc::kOk;
     }
     if (arcs == 1) {
@@ -245,7 +227,7 @@ std::int32_t CLusBerEncoder::visit_oid(ILusOid* oid) {
         if (n == arcs) {
             for (std::size_t arc = arcs - 1; arc >= 2; --arc) content += m_writer.put_subid(values[arc]);
             content += m_writer.put_subid(values[0] * 40 + values[1]);
-            close_element(kTagOid, content);
+            close_element(lus::kTagOid, content);
             return luc::kOk;
         }
     }
@@ -276,7 +258,7 @@ std::int32_t CLusBerEncoder::visit_oid(ILusOid* oid) {
     const char* dot = std::strchr(text, '.');
     const std::uint32_t second = dot != nullptr ? lus::decimal_to_u32(dot + 1) : 0;
     content += m_writer.put_subid(first * 40 + second);
-    close_element(kTagOid, content);
+    close_element(lus::kTagOid, content);
     return luc::kOk;
 }
 
@@ -298,7 +280,7 @@ std::int32_t CLusBerEncoder::visit_integer(ILusValue* value) {
 
 std::int32_t CLusBerEncoder::visit_null(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
-    close_element(kTagNull, 0);
+    close_element(lus::kTagNull, 0);
     return luc::kOk;
 }
 
@@ -315,7 +297,7 @@ std::int32_t CLusBerEncoder::visit_timeticks(ILusValue* value) { return visit_ga
 std::int32_t CLusBerEncoder::visit_counter64(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
     const std::size_t content = m_writer.put_uint64(value->get_high32(), value->get_low32());
-    close_element(kTagCounter64, content);
+    close_element(lus::kTagCounter64, content);
     return luc::kOk;
 }
 
@@ -330,8 +312,4 @@ std::int32_t CLusBerEncoder::visit_exception(ILusValue* value) {
     return luc::kOk;
 }
 
-ILusStreamEncoder* lus_create_ber_encoder(std::int32_t* status) {
-    auto* encoder = new (std::nothrow) CLusBerEncoder();
-    luc::set_status(status, encoder != nullptr ? luc::kOk : luc::kNoMemory);
-    return encoder;
-}
+ILusStreamEncoder* lus_create_ber_encoder(std::int32_t* status) { return lus::new_object<CLusBerEncoder>(status); }

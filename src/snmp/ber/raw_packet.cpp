@@ -4,6 +4,7 @@
 #include <new>
 
 #include "framework/status.h"
+#include "snmp/model/owning.h"
 
 namespace {
 
@@ -68,8 +69,4 @@ private:
 
 }  // namespace
 
-ILusRawPacket* lus_create_raw_packet(std::int32_t* status) {
-    auto* raw = new (std::nothrow) CLusRawPacket();
-    luc::set_status(status, raw != nullptr ? luc::kOk : luc::kNoMemory);
-    return raw;
-}
+ILusRawPacket* lus_create_raw_packet(std::int32_t* status) { return lus::new_object<CLusRawPacket>(status); }

@@ -3,6 +3,7 @@
 // links the static registration below.
 #include "snmp/ber/trans_stream.h"
 
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/ber/ber_decoder.h"
 #include "snmp/ber/ber_encoder.h"
@@ -28,34 +29,51 @@ CLusTransStreamRegistration g_registration;
 
 ILusTransStreamFactory* lus_get_trans_stream_factory() noexcept { return &g_registration.factory; }
 
+namespace {
+
+// A packet around the caller's PDU and target for one call. What was lent goes
+// back to the caller; anything else in the packet (what a decoder had to
+// create) is released with it.
+class CLentPacket {
+public:
+    CLentPacket(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* status)
+        : m_packet(lus_create_packet(status)), m_pdu(pdu), m_target(target) {
+        if (m_packet == nullptr) return;
+        m_packet->set_pdu(pdu);
+        m_packet->set_target(target);
+    }
+    CLentPacket(const CLentPacket&) = delete;
+    CLentPacket& operator=(const CLentPacket&) = delete;
+    ~CLentPacket() {
+        if (m_packet == nullptr) return;
+        if (m_pdu != nullptr) m_packet->take_pdu();
+        if (m_target != nullptr) m_packet->take_target();
+    }
+
+    ILusSnmpPacket* get() const { return m_packet.get(); }
+
+private:
+    luc::Owned<ILusSnmpPacket> m_packet;
+    ILusPdu* m_pdu;
+    ILusSnmpTarget* m_target;
+};
+
+}  // namespace
+
 std::int32_t CLusStreamRegistry::encode(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
                                         std::int32_t* count) noexcept {
     std::int32_t status = luc::kOk;
-    ILusSnmpPacket* packet = lus_create_packet(&status);
-    if (packet == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
-    packet->set_pdu(pdu);
-    packet->set_target(target);
-    status = encode_packet(packet, raw, count);
-    packet->take_pdu();
-    packet->take_target();
-    packet->release();
-    return status;
+    CLentPacket packet(pdu, target, &status);
+    if (packet.get() == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    return encode_packet(packet.get(), raw, count);
 }
 
 std::int32_t CLusStreamRegistry::decode(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target,
                                         std::int32_t kind) noexcept {
     std::int32_t status = luc::kOk;
-    ILusSnmpPacket* packet = lus_create_packet(&status);
-    if (packet == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
-    packet->set_pdu(pdu);
-    packet->set_target(target);
-    status = decode_packet(raw, packet, kind);
-    // Only what the caller passed goes back; what the decoder had to create
-    // is released with the packet.
-    if (pdu != nullptr) packet->take_pdu();
-    if (target != nullptr) packet->take_target();
-    packet->release();
-    return status;
+    CLentPacket packet(pdu, target, &status);
+    if (packet.get() == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    return decode_packet(raw, packet.get(), kind);
 }
 
 std::int32_t CLusStreamRegistry::peek(ILusRawPacket* raw, std::int32_t* error_status, std::int32_t* request_id,
@@ -63,20 +81,16 @@ std::int32_t CLusStreamRegistry::peek(ILusRawPacket* raw, std::int32_t* error_st
     if (current_factory() == nullptr) return luc::kNotInitialised;
     if (raw == nullptr || error_status == nullptr || request_id == nullptr) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
-    ILusSnmpPacket* packet = lus_create_packet(&status);
+    luc::Owned<ILusSnmpPacket> packet(lus_create_packet(&status));
     if (packet == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
     ILusPdu* pdu = lus_create_pdu(&status);
-    if (pdu == nullptr) {
-        packet->release();
-        return status != luc::kOk ? status : luc::kNoMemory;
-    }
+    if (pdu == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
     packet->set_pdu(pdu);
     // The decoder makes the target from `kind`.
-    status = decode_packet(raw, packet, kind, true);
+    status = decode_packet(raw, packet.get(), kind, true);
     if (status == luc::kOk) {
         *error_status = pdu->get_error_status();
         *request_id = pdu->get_request_id();
     }
-    packet->release();
     return status;
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/status.h"
+#include "snmp/model/owning.h"
 
 namespace {
 
@@ -67,13 +68,9 @@ public:
     std::int32_t clone(ILusBuffer** out) const override {
         if (out == nullptr) return luc::kInvalidArg;
         *out = nullptr;
-        CLusBuffer* copy = new (std::nothrow) CLusBuffer();
-        if (copy == nullptr) return luc::kNoMemory;
-        if (copy->assign(m_data, m_length) != luc::kOk) {
-            copy->release();
-            return luc::kNoMemory;
-        }
-        *out = copy;
+        luc::Owned<CLusBuffer> copy(new (std::nothrow) CLusBuffer());
+        if (copy == nullptr || copy->assign(m_data, m_length) != luc::kOk) return luc::kNoMemory;
+        *out = copy.release();
         return luc::kOk;
     }
 
@@ -107,8 +104,4 @@ private:
 
 }  // namespace
 
-ILusBuffer* lus_create_buffer(std::int32_t* status) {
-    ILusBuffer* buffer = new (std::nothrow) CLusBuffer();
-    luc::set_status(status, buffer != nullptr ? luc::kOk : luc::kNoMemory);
-    return buffer;
-}
+ILusBuffer* lus_create_buffer(std::int32_t* status) { return lus::new_object<CLusBuffer>(status); }

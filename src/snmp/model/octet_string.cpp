@@ -122,28 +122,9 @@ public:
         if (oid == nullptr) return luc::kInvalidArg;
         if (fixed_size() != 0) return read_fixed_index(oid, implied);
         clear();
-        const std::size_t arcs = oid->length();
-        std::size_t first = 0;
-        std::size_t take = arcs;
-        if (implied) {
-            if (count >= 0 && static_cast<std::size_t>(count) < arcs) take = static_cast<std::size_t>(count);
-        } else {
-            std::int32_t st = luc::kOk;
-            const std::uint32_t n = oid->get_element(0, &st);
-            if (st != luc::kOk) return st;
-            if (arcs - 1 < n) return lus::kIndexMismatch;
-            first = 1;
-            take = n;
-        }
-        for (std::size_t i = 0; i < take; ++i) {
-            std::int32_t st = luc::kOk;
-            const std::uint32_t arc = oid->get_element(first + i, &st);
-            if (st != luc::kOk) return st;
-            if (arc > 255) return lus::kIndexMismatch;
-            st = push_byte(static_cast<std::uint8_t>(arc));
-            if (st != luc::kOk) return st;
-        }
-        return luc::kOk;
+        return lus::read_index_arcs(oid, implied, count, [this](std::uint32_t arc) {
+            return arc > 255 ? lus::kIndexMismatch : push_byte(static_cast<std::uint8_t>(arc));
+        });
     }
 
     std::int32_t init() override {

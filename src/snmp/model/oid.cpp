@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "framework/status.h"
+#include "snmp/model/owning.h"
 #include "snmp/model/text_scan.h"
 #include "snmp/model/value_base.h"
 
@@ -53,15 +55,10 @@ public:
     void release() override { delete this; }
 
     CLusOid* clone(std::int32_t* status) const override {
-        CLusOid* copy = new (std::nothrow) CLusOid();
-        if (copy == nullptr || copy->store_text(text(), m_len) != luc::kOk) {
-            if (copy != nullptr) copy->release();
-            set_status(status, luc::kNoMemory);
-            return nullptr;
-        }
-        copy->m_count = m_count;
-        set_status(status, luc::kOk);
-        return copy;
+        luc::Owned<CLusOid> copy(new (std::nothrow) CLusOid());
+        const std::int32_t st = copy != nullptr ? copy->store_text(text(), m_len) : luc::kNoMemory;
+        if (st == luc::kOk) copy->m_count = m_count;
+        return lus::hand_out(std::move(copy), st, status);
     }
 
     std::int32_t assign(const ILusValue* other) override {
@@ -218,26 +215,7 @@ public:
             return read_index(copy, implied, count);
         });
         clear();
-        const std::size_t arcs = oid->length();
-        std::size_t first = 0;
-        std::size_t take = arcs;
-        std::int32_t st = luc::kOk;
-        if (implied) {
-            if (count >= 0 && static_cast<std::size_t>(count) < arcs) take = static_cast<std::size_t>(count);
-        } else {
-            const std::uint32_t n = oid->get_element(0, &st);
-            if (st != luc::kOk) return st;
-            if (arcs - 1 < n) return lus::kIndexMismatch;
-            first = 1;
-            take = n;
-        }
-        for (std::size_t i = 0; i < take; ++i) {
-            const std::uint32_t arc = oid->get_element(first + i, &st);
-            if (st != luc::kOk) return st;
-            st = append_arc(arc);
-            if (st != luc::kOk) return st;
-        }
-        return luc::kOk;
+        return lus::read_index_arcs(oid, implied, count, [this](std::uint32_t arc) { return append_arc(arc); });
     }
 
     // ---- ILusOid ----
@@ -318,11 +296,10 @@ public:
     std::int32_t append_index_text(const char* value_text, std::int32_t syntax, bool implied) override {
         if (value_text == nullptr) return luc::kInvalidArg;
         std::int32_t st = luc::kOk;
-        ILusValue* value = lus_create_value(syntax, &st);
+        luc::Owned<ILusValue> value(lus_create_value(syntax, &st));
         if (value == nullptr) return st;
         st = value->set_text(value_text);
-        if (st == luc::kOk) st = append_index(value, implied);
-        value->release();
+        if (st == luc::kOk) st = append_index(value.get(), implied);
         return st;
     }
 
@@ -333,16 +310,9 @@ public:
 
     ILusOid* pop_head(std::int32_t count, std::int32_t* status) override {
         std::int32_t st = luc::kOk;
-        ILusOid* head = lus_create_oid(&st);
-        if (head != nullptr) {
-            st = pop_head_into(head, count);
-            if (st != luc::kOk) {
-                head->release();
-                head = nullptr;
-            }
-        }
-        set_status(status, st);
-        return head;
+        luc::Owned<ILusOid> head(lus_create_oid(&st));
+        if (head != nullptr) st = pop_head_into(head.get(), count);
+        return lus::hand_out(std::move(head), st, status);
     }
 
     std::int32_t pop_head_into(ILusOid* dst, std::int32_t count) override {
@@ -366,16 +336,9 @@ public:
 
     ILusBuffer* pop_head_text(std::int32_t count, std::int32_t* status) override {
         std::int32_t st = luc::kOk;
-        ILusBuffer* head = lus_create_buffer(&st);
-        if (head != nullptr) {
-            st = pop_head_into_buffer(head, count);
-            if (st != luc::kOk) {
-                head->release();
-                head = nullptr;
-            }
-        }
-        set_status(status, st);
-        return head;
+        luc::Owned<ILusBuffer> head(lus_create_buffer(&st));
+        if (head != nullptr) st = pop_head_into_buffer(head.get(), count);
+        return lus::hand_out(std::move(head), st, status);
     }
 
     std::int32_t pop_head_into_buffer(ILusBuffer* dst, std::int32_t count) override {
@@ -388,16 +351,9 @@ public:
 
     ILusValue* pop_value(std::int32_t syntax, std::int32_t* status, bool implied, std::int32_t count) override {
         std::int32_t st = luc::kOk;
-        ILusValue* value = lus_create_value(syntax, &st);
-        if (value != nullptr) {
-            st = pop_index(value, implied, count);
-            if (st != luc::kOk) {
-                value->release();
-                value = nullptr;
-            }
-        }
-        set_status(status, st);
-        return value;
+        luc::Owned<ILusValue> value(lus_create_value(syntax, &st));
+        if (value != nullptr) st = pop_index(value.get(), implied, count);
+        return lus::hand_out(std::move(value), st, status);
     }
 
     std::int32_t pop_index(ILusValue* value, bool implied, std::int32_t count) override {
@@ -442,16 +398,9 @@ public:
 
     ILusValue* peek_value(std::int32_t syntax, std::int32_t* status, bool implied) const override {
         std::int32_t st = luc::kOk;
-        ILusValue* value = lus_create_value(syntax, &st);
-        if (value != nullptr) {
-            st = read_index_into(value, implied);
-            if (st != luc::kOk) {
-                value->release();
-                value = nullptr;
-            }
-        }
-        set_status(status, st);
-        return value;
+        luc::Owned<ILusValue> value(lus_create_value(syntax, &st));
+        if (value != nullptr) st = read_index_into(value.get(), implied);
+        return lus::hand_out(std::move(value), st, status);
     }
 
     std::int32_t read_index_into(ILusValue* value, bool implied) const override {
@@ -479,11 +428,9 @@ private:
     template <class Op>
     std::int32_t with_copy(Op op) const {
         std::int32_t st = luc::kOk;
-        CLusOid* copy = clone(&st);
+        luc::Owned<CLusOid> copy(clone(&st));
         if (copy == nullptr) return st;
-        st = op(copy);
-        copy->release();
-        return st;
+        return op(copy.get());
     }
 
     bool reserve_text(std::size_t length) {

@@ -66,7 +66,7 @@ public:
     virtual const ILusValue* as_value() const = 0;
     // Lends the dotted text (never null).
     virtual const char* text() const = 0;
-    // Deletes the OID (the same as as_value()->release()).
+    // Deletes the OID (the same as releasing its as_value() side).
     virtual void release() = 0;
 
     // Shorthands for the value operations used most on OIDs.

@@ -1,10 +1,9 @@
 #include "snmp/model/pdu.h"
 
-#include <new>
+#include <utility>
 
 #include "framework/status.h"
-
-using luc::set_status;
+#include "snmp/model/owning.h"
 
 namespace {
 
@@ -18,28 +17,19 @@ public:
     void release() override { delete this; }
 
     void reset() override {
-        set_varbind_list(nullptr);
-        drop_timestamp();
-        drop_enterprise();
+        m_list.reset();
+        m_timestamp.reset();
+        m_enterprise.reset();
         m_type = PDU_NONE;
         m_error_status = -1;
         m_error_index = 0;
     }
 
     ILusPdu* clone(std::int32_t* status) const override {
-        CLusPdu* copy = new (std::nothrow) CLusPdu();
-        if (copy == nullptr) {
-            set_status(status, luc::kNoMemory);
-            return nullptr;
-        }
+        luc::Owned<CLusPdu> copy(lus::new_object<CLusPdu>(status));
+        if (!copy) return nullptr;
         const std::int32_t st = copy->assign(this);
-        if (st != luc::kOk) {
-            copy->release();
-            set_status(status, st);
-            return nullptr;
-        }
-        set_status(status, luc::kOk);
-        return copy;
+        return lus::hand_out(std::move(copy), st, status);
     }
 
     std::int32_t assign(const ILusPdu* other) override {
@@ -67,12 +57,12 @@ public:
         if (const ILusValue* stamp = other->get_timestamp()) {
             ILusValue* copy = stamp->clone(&st);
             if (copy == nullptr) return st;
-            replace_timestamp(copy);
+            lus::replace(m_timestamp, copy);
         }
         if (const ILusOid* enterprise = other->get_enterprise()) {
             ILusOid* copy = enterprise->clone(&st);
             if (copy == nullptr) return st;
-            replace_enterprise(copy);
+            lus::replace(m_enterprise, copy);
         }
         return luc::kOk;
     }
@@ -80,10 +70,10 @@ public:
     bool equals(const ILusPdu* other) const override {
         if (other == nullptr || m_type == PDU_NONE || other->get_type() != m_type) return false;
         if (m_type == PDU_TRAP) {
-            if (!same_value(m_timestamp, other->get_timestamp())) return false;
+            if (!same_value(m_timestamp.get(), other->get_timestamp())) return false;
             const ILusOid* enterprise = other->get_enterprise();
             if (m_enterprise == nullptr || enterprise == nullptr) {
-                if (m_enterprise != enterprise) return false;
+                if (m_enterprise.get() != enterprise) return false;
             } else if (!m_enterprise->equals(enterprise)) {
                 return false;
             }
@@ -92,46 +82,24 @@ public:
             return false;
         }
         const ILusVarBindList* list = other->get_varbind_list();
-        if (m_list == nullptr || list == nullptr) return m_list == list;
+        if (m_list == nullptr || list == nullptr) return m_list.get() == list;
         return m_list->equals(list);
     }
 
     std::int32_t get_type() const override { return m_type; }
     void set_type(std::int32_t type) override { m_type = type; }
-    ILusVarBindList* get_varbind_list() const override { return m_list; }
+    ILusVarBindList* get_varbind_list() const override { return m_list.get(); }
+    void set_varbind_list(ILusVarBindList* list) override { lus::replace(m_list, list); }
+    ILusVarBindList* take_varbind_list() override { return m_list.release(); }
 
-    void set_varbind_list(ILusVarBindList* list) override {
-        if (list == m_list) return;
-        if (m_list != nullptr) m_list->release();
-        m_list = list;
-    }
-
-    ILusVarBindList* take_varbind_list() override {
-        ILusVarBindList* list = m_list;
-        m_list = nullptr;
-        return list;
-    }
-
-    std::int32_t add(ILusOid* oid, ILusValue* value) override {
-        const std::int32_t st = ensure_list();
-        if (st == luc::kOk) return m_list->add(oid, value);
-        if (oid != nullptr) oid->release();  // given to the PDU: never left with the caller
-        if (value != nullptr) value->release();
-        return st;
-    }
+    std::int32_t add(ILusOid* oid, ILusValue* value) override { return add_at(oid, value, false); }
 
     std::int32_t push_back(ILusVarBind* varbind) override {
         const std::int32_t st = ensure_list();
         return st != luc::kOk ? st : m_list->push_back(varbind);
     }
 
-    std::int32_t add_front(ILusOid* oid, ILusValue* value) override {
-        const std::int32_t st = ensure_list();
-        if (st == luc::kOk) return m_list->add_front(oid, value);
-        if (oid != nullptr) oid->release();  // given to the PDU: never left with the caller
-        if (value != nullptr) value->release();
-        return st;
-    }
+    std::int32_t add_front(ILusOid* oid, ILusValue* value) override { return add_at(oid, value, true); }
 
     std::int32_t push_front(ILusVarBind* varbind) override {
         const std::int32_t st = ensure_list();
@@ -150,24 +118,14 @@ public:
     void set_request_id(std::int32_t id) override { m_request_id = id; }
     void set_error_status(std::int32_t status) override { m_error_status = status; }
     void set_error_index(std::int64_t index) override { m_error_index = index; }
-    ILusValue* get_timestamp() const override { return m_timestamp; }
-    ILusOid* get_enterprise() const override { return m_enterprise; }
-
-    ILusValue* take_timestamp() override {
-        ILusValue* stamp = m_timestamp;
-        m_timestamp = nullptr;
-        return stamp;
-    }
-
-    ILusOid* take_enterprise() override {
-        ILusOid* enterprise = m_enterprise;
-        m_enterprise = nullptr;
-        return enterprise;
-    }
+    ILusValue* get_timestamp() const override { return m_timestamp.get(); }
+    ILusOid* get_enterprise() const override { return m_enterprise.get(); }
+    ILusValue* take_timestamp() override { return m_timestamp.release(); }
+    ILusOid* take_enterprise() override { return m_enterprise.release(); }
 
     std::int32_t set_timestamp(ILusValue* value) override {
         if (value == nullptr || value->get_syntax() != ILusValue::SYNTAX_TIMETICKS) return luc::kInvalidArg;
-        replace_timestamp(value);
+        lus::replace(m_timestamp, value);
         return luc::kOk;
     }
 
@@ -175,59 +133,39 @@ public:
         if (value == nullptr || value->get_syntax() != ILusValue::SYNTAX_OID || value->as_oid() == nullptr) {
             return luc::kInvalidArg;
         }
-        replace_enterprise(value->as_oid());
+        lus::replace(m_enterprise, value->as_oid());
         return luc::kOk;
     }
 
 private:
-    ~CLusPdu() override {
-        if (m_list != nullptr) m_list->release();
-        drop_timestamp();
-        drop_enterprise();
-    }
+    ~CLusPdu() override = default;
 
     std::int32_t ensure_list() {
         if (m_list != nullptr) return luc::kOk;
-        std::int32_t st = luc::kOk;
-        m_list = lus_create_varbind_list(&st);
+        m_list.reset(lus_create_varbind_list());
         return m_list != nullptr ? luc::kOk : luc::kNoMemory;
     }
 
-    void replace_timestamp(ILusValue* value) {
-        if (value == m_timestamp) return;
-        drop_timestamp();
-        m_timestamp = value;
-    }
-
-    void replace_enterprise(ILusOid* oid) {
-        if (oid == m_enterprise) return;
-        drop_enterprise();
-        m_enterprise = oid;
-    }
-
-    void drop_timestamp() {
-        if (m_timestamp != nullptr) m_timestamp->release();
-        m_timestamp = nullptr;
-    }
-
-    void drop_enterprise() {
-        if (m_enterprise != nullptr) m_enterprise->release();
-        m_enterprise = nullptr;
+    // The OID and value are given to the PDU: never left with the caller,
+    // also when the list cannot be made.
+    std::int32_t add_at(ILusOid* oid, ILusValue* value, bool front) {
+        luc::Owned<ILusOid> given_oid(oid);
+        luc::Owned<ILusValue> given_value(value);
+        const std::int32_t st = ensure_list();
+        if (st != luc::kOk) return st;
+        return front ? m_list->add_front(given_oid.release(), given_value.release())
+                     : m_list->add(given_oid.release(), given_value.release());
     }
 
     std::int32_t m_type = PDU_NONE;
-    ILusVarBindList* m_list = nullptr;
+    luc::Owned<ILusVarBindList> m_list;
     std::int32_t m_request_id = 0;
     std::int32_t m_error_status = 0;
     std::int64_t m_error_index = 0;
-    ILusValue* m_timestamp = nullptr;
-    ILusOid* m_enterprise = nullptr;
+    luc::Owned<ILusValue> m_timestamp;
+    luc::Owned<ILusOid> m_enterprise;
 };
 
 }  // namespace
 
-ILusPdu* lus_create_pdu(std::int32_t* status) {
-    ILusPdu* pdu = new (std::nothrow) CLusPdu();
-    set_status(status, pdu != nullptr ? luc::kOk : luc::kNoMemory);
-    return pdu;
-}
+ILusPdu* lus_create_pdu(std::int32_t* status) { return lus::new_object<CLusPdu>(status); }

@@ -1,10 +1,8 @@
 #include "snmp/model/target_base.h"
 
-#include "framework/status.h"
+#include <utility>
 
-CLusSnmpTargetBase::~CLusSnmpTargetBase() {
-    if (m_address != nullptr) m_address->release();
-}
+#include "framework/status.h"
 
 std::int32_t CLusSnmpTargetBase::query_interface(std::int32_t id, void** out) {
     if (out == nullptr) return luc::kInvalidArg;
@@ -22,13 +20,14 @@ std::int32_t CLusSnmpTargetBase::query_interface(std::int32_t id, void** out) {
 }
 
 std::int32_t CLusSnmpTargetBase::set_address(const ILucNetworkAddress* address) {
-    ILucNetworkAddress* copy = nullptr;
+    luc::Owned<ILucNetworkAddress> copy;
     if (address != nullptr) {
-        const std::int32_t status = address->clone(&copy);
+        ILucNetworkAddress* made = nullptr;
+        const std::int32_t status = address->clone(&made);
+        copy.reset(made);
         if (status != luc::kOk || copy == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
     }
-    if (m_address != nullptr) m_address->release();
-    m_address = copy;
+    m_address = std::move(copy);
     return luc::kOk;
 }
 

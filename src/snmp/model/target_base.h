@@ -2,6 +2,7 @@
 // message size, local port and the owned peer address.
 #pragma once
 
+#include "framework/owned.h"
 #include "snmp/model/target.h"
 
 class CLusSnmpTargetBase : public ILusSnmpTarget {
@@ -22,10 +23,10 @@ public:
     std::size_t get_max_message_size() const override { return m_max_message_size; }
     std::uint16_t get_port() const override { return m_port; }
     std::int32_t set_address(const ILucNetworkAddress* address) override;
-    ILucNetworkAddress* get_address() const override { return m_address; }
+    ILucNetworkAddress* get_address() const override { return m_address.get(); }
 
 protected:
-    ~CLusSnmpTargetBase() override;
+    ~CLusSnmpTargetBase() override = default;
     // Address, then the common fields of `other`; null -> -2.
     std::int32_t copy_common(const ILusSnmpTarget* other);
 
@@ -34,6 +35,6 @@ private:
     std::int32_t m_timeout = -1;
     std::int32_t m_retries = 0;
     std::size_t m_max_message_size = 0;
-    ILucNetworkAddress* m_address = nullptr;
+    luc::Owned<ILucNetworkAddress> m_address;
     std::uint16_t m_port = 0;
 };

@@ -1,8 +1,10 @@
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "framework/status.h"
 #include "framework/stream_registry.h"
+#include "snmp/model/owning.h"
 #include "snmp/model/target_base.h"
 
 namespace {
@@ -22,19 +24,10 @@ public:
         m_community = nullptr;
     }
     ILusSnmpTarget* clone(std::int32_t* status) const override {
-        auto* copy = new (std::nothrow) CLusCommunityTarget();
-        if (copy == nullptr) {
-            luc::set_status(status, luc::kNoMemory);
-            return nullptr;
-        }
+        luc::Owned<CLusCommunityTarget> copy(lus::new_object<CLusCommunityTarget>(status));
+        if (!copy) return nullptr;
         const std::int32_t result = copy->copy_from(this);
-        if (result != luc::kOk) {
-            copy->release();
-            luc::set_status(status, result);
-            return nullptr;
-        }
-        luc::set_status(status, luc::kOk);
-        return copy;
+        return lus::hand_out(std::move(copy), result, status);
     }
     std::int32_t copy_from(const ILusSnmpTarget* other) override {
         const std::int32_t status = copy_common(other);
@@ -108,9 +101,7 @@ private:
 }  // namespace
 
 ILusCommunityTarget* lus_create_community_target(std::int32_t* status) {
-    auto* target = new (std::nothrow) CLusCommunityTarget();
-    luc::set_status(status, target != nullptr ? luc::kOk : luc::kNoMemory);
-    return target;
+    return lus::new_object<CLusCommunityTarget>(status);
 }
 
 ILusSnmpTarget* lus_create_target(std::int32_t kind, std::int32_t* status) {

@@ -5,6 +5,7 @@
 #include "framework/byte_string.h"
 #include "framework/status.h"
 #include "framework/stream_registry.h"
+#include "snmp/model/owning.h"
 #include "snmp/model/target_base.h"
 
 namespace {
@@ -19,8 +20,7 @@ std::int32_t assign_text(CLucByteString& field, const char* text) {
 
 class CLusV3Target final : public CLusSnmpTargetBase, public ILusV3Target {
 public:
-    explicit CLusV3Target(ILusBuffer* engine_id) noexcept : m_engine_id(engine_id) {}
-    ~CLusV3Target() override { m_engine_id->release(); }
+    explicit CLusV3Target(luc::Owned<ILusBuffer>&& engine_id) noexcept : m_engine_id(std::move(engine_id)) {}
 
     // ILusSnmpTarget
     std::int32_t accept(ILusTransStream* stream) override {
@@ -85,7 +85,7 @@ public:
     const char* get_auth_pass_phrase() const override { return m_auth_pass.c_str(); }
     const char* get_priv_pass_phrase() const override { return m_priv_pass.c_str(); }
     const char* get_context_name() const override { return m_context.c_str(); }
-    ILusBuffer* get_engine_id() const override { return m_engine_id; }
+    ILusBuffer* get_engine_id() const override { return m_engine_id.get(); }
     std::int32_t set_security_name(const char* name) override {
         if (name != nullptr && std::strlen(name) > kMaxSecurityName) return luc::kInvalidArg;
         return assign_text(m_security_name, name);
@@ -126,35 +126,24 @@ private:
     CLucByteString m_auth_pass;
     CLucByteString m_priv_pass;
     CLucByteString m_context;
-    ILusBuffer* m_engine_id;  // owned, never null
+    luc::Owned<ILusBuffer> m_engine_id;  // never null
 };
 
 CLusV3Target* create_v3(std::int32_t* status) {
-    ILusBuffer* engine_id = lus_create_buffer(status);
+    luc::Owned<ILusBuffer> engine_id(lus_create_buffer(status));
     if (engine_id == nullptr) {
         luc::set_status(status, luc::kNoMemory);
         return nullptr;
     }
-    auto* target = new (std::nothrow) CLusV3Target(engine_id);
-    if (target == nullptr) {
-        engine_id->release();
-        luc::set_status(status, luc::kNoMemory);
-        return nullptr;
-    }
-    luc::set_status(status, luc::kOk);
-    return target;
+    // The buffer moves into the target only once that exists.
+    return lus::new_object<CLusV3Target>(status, std::move(engine_id));
 }
 
 ILusSnmpTarget* CLusV3Target::clone(std::int32_t* status) const {
-    CLusV3Target* copy = create_v3(status);
-    if (copy == nullptr) return nullptr;
+    luc::Owned<CLusV3Target> copy(create_v3(status));
+    if (!copy) return nullptr;
     const std::int32_t result = copy->copy_from(this);
-    if (result != luc::kOk) {
-        copy->release();
-        luc::set_status(status, result);
-        return nullptr;
-    }
-    return copy;
+    return lus::hand_out(std::move(copy), result, status);
 }
 
 }  // namespace

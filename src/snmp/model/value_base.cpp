@@ -1,9 +1,10 @@
 #include "snmp/model/value_base.h"
 
-#include <new>
+#include <utility>
 
 #include "framework/status.h"
 #include "snmp/model/oid.h"
+#include "snmp/model/owning.h"
 
 using luc::set_status;
 
@@ -16,25 +17,33 @@ const char* buffer_text(const ILusBuffer* buffer) {
 
 }  // namespace
 
+std::int32_t lus::index_arcs(const ILusOid* oid, bool implied, std::int32_t count, std::size_t* first,
+                             std::size_t* take) {
+    const std::size_t arcs = oid->length();
+    *first = 0;
+    *take = arcs;
+    if (implied) {
+        if (count >= 0 && static_cast<std::size_t>(count) < arcs) *take = static_cast<std::size_t>(count);
+        return luc::kOk;
+    }
+    std::int32_t st = luc::kOk;
+    const std::uint32_t n = oid->get_element(0, &st);
+    if (st != luc::kOk) return st;
+    if (arcs - 1 < n) return lus::kIndexMismatch;
+    *first = 1;
+    *take = n;
+    return luc::kOk;
+}
+
 std::int32_t CLusValueBase::accept(ILusValueVisitor*) { return luc::kNotSupported; }
 
 void CLusValueBase::release() { delete this; }
 
 ILusValue* CLusValueBase::clone(std::int32_t* status) const {
     std::int32_t st = luc::kOk;
-    ILusValue* copy = lus_create_value(get_syntax(), &st);
-    if (copy == nullptr) {
-        set_status(status, st);
-        return nullptr;
-    }
-    st = copy->assign(this);
-    if (st != luc::kOk) {
-        copy->release();
-        set_status(status, st);
-        return nullptr;
-    }
-    set_status(status, luc::kOk);
-    return copy;
+    luc::Owned<ILusValue> copy(lus_create_value(get_syntax(), &st));
+    if (copy != nullptr) st = copy->assign(this);
+    return lus::hand_out(std::move(copy), st, status);
 }
 
 void CLusValueBase::clear() {}

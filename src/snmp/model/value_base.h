@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/status.h"
 #include "snmp/model/object_cache.h"
+#include "snmp/model/oid.h"
 #include "snmp/model/value.h"
 
 namespace lus {
@@ -18,6 +20,27 @@ inline constexpr std::uint32_t kIidClassBase = 0xF0000000u;
 inline constexpr std::uint32_t kIidException = 0xF000FF01u;
 
 inline constexpr std::uint32_t kAllOnes32 = 0xFFFFFFFFu;
+
+// Where the arcs of a variable-length index at the start of `oid` are: unless
+// implied, arc 0 counts them (a count beyond the OID -> kIndexMismatch) and
+// they follow it; implied, they are all the arcs, or the first `count` when
+// that is fewer.
+std::int32_t index_arcs(const ILusOid* oid, bool implied, std::int32_t count, std::size_t* first,
+                        std::size_t* take);
+
+// Hands those arcs one by one to `take_arc`, which answers a status; stops at
+// the first failure.
+template <class TakeArc>
+std::int32_t read_index_arcs(const ILusOid* oid, bool implied, std::int32_t count, TakeArc take_arc) {
+    std::size_t first = 0;
+    std::size_t take = 0;
+    std::int32_t st = index_arcs(oid, implied, count, &first, &take);
+    for (std::size_t i = 0; st == luc::kOk && i < take; ++i) {
+        const std::uint32_t arc = oid->get_element(first + i, &st);
+        if (st == luc::kOk) st = take_arc(arc);
+    }
+    return st;
+}
 
 }  // namespace lus
 

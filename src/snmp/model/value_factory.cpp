@@ -1,8 +1,9 @@
 // Value factories: every syntax of ILusValue::ESyntax, created empty and
 // initialised; a value whose init or first setter fails is never handed out.
-#include <new>
+#include <utility>
 
 #include "framework/status.h"
+#include "snmp/model/owning.h"
 #include "snmp/model/value_base.h"
 
 using luc::set_status;
@@ -54,31 +55,20 @@ ILusValue* lus_create_value(std::int32_t syntax, std::int32_t* status) {
         set_status(status, luc::kInvalidArg);
         return nullptr;
     }
-    ILusValue* value = allocate(syntax);
+    luc::Owned<ILusValue> value(allocate(syntax));
     if (value == nullptr) {
         set_status(status, luc::kNoMemory);
         return nullptr;
     }
     const std::int32_t st = value->init();
-    if (st != luc::kOk) {
-        value->release();
-        set_status(status, st);
-        return nullptr;
-    }
-    set_status(status, luc::kOk);
-    return value;
+    return lus::hand_out(std::move(value), st, status);
 }
 
 ILusValue* lus_create_value_int(std::int32_t value, std::int32_t syntax, std::int32_t* status) {
-    ILusValue* created = lus_create_value(syntax, status);
+    luc::Owned<ILusValue> created(lus_create_value(syntax, status));
     if (created == nullptr) return nullptr;
     const std::int32_t st = created->set_int32(value);
-    if (st != luc::kOk) {
-        created->release();
-        set_status(status, st);
-        return nullptr;
-    }
-    return created;
+    return lus::hand_out(std::move(created), st, status);
 }
 
 ILusValue* lus_create_value_text(const char* text, std::int32_t syntax, std::int32_t* status) {
@@ -86,14 +76,9 @@ ILusValue* lus_create_value_text(const char* text, std::int32_t syntax, std::int
         set_status(status, luc::kInvalidArg);
         return nullptr;
     }
-    ILusValue* created = lus_create_value(syntax, status);
+    luc::Owned<ILusValue> created(lus_create_value(syntax, status));
     if (created == nullptr) return nullptr;
     std::int32_t st = created->set_text(text);
     if (st == luc::kOk && !created->is_valid()) st = luc::kInvalidArg;
-    if (st != luc::kOk) {
-        created->release();
-        set_status(status, st);
-        return nullptr;
-    }
-    return created;
+    return lus::hand_out(std::move(created), st, status);
 }

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "framework/status.h"
+#include "snmp/model/owning.h"
 
 using luc::set_status;
 
@@ -47,22 +49,17 @@ public:
 
     std::int32_t remove(std::size_t index, ILusVarBind** out) override {
         if (index >= m_count) return luc::kInvalidArg;
-        ILusVarBind* removed = m_items[index];
+        luc::Owned<ILusVarBind> removed(m_items[index]);
         std::memmove(m_items + index, m_items + index + 1, (m_count - index - 1) * sizeof *m_items);
         --m_count;
-        if (out != nullptr) {
-            *out = removed;
-        } else {
-            removed->release();
-        }
+        if (out != nullptr) *out = removed.release();
         return luc::kOk;
     }
 
     bool take_front(ILusOid** oid, ILusValue** value) override {
-        ILusVarBind* first = pop_front();
-        if (first == nullptr) return false;
+        luc::Owned<ILusVarBind> first(pop_front());
+        if (!first) return false;
         first->take(oid, value);
-        first->release();
         return true;
     }
 
@@ -79,29 +76,22 @@ public:
             return nullptr;
         }
         std::int32_t st = luc::kOk;
-        ILusVarBindList* list = lus_create_varbind_list(&st);
+        luc::Owned<CLusVarBindList> list(lus::new_object<CLusVarBindList>(&st));
         const std::size_t end = n >= m_count - start ? m_count : start + n;
-        for (std::size_t i = start; list != nullptr && i < end; ++i) {
-            ILusVarBind* copy = m_items[i]->clone(&st);
+        for (std::size_t i = start; list != nullptr && i < end && st == luc::kOk; ++i) {
+            luc::Owned<ILusVarBind> copy(m_items[i]->clone(&st));
             if (copy != nullptr) {
-                st = list->push_back(copy);
-                if (st != luc::kOk) copy->release();
-            }
-            if (st != luc::kOk) {
-                list->release();
-                list = nullptr;
+                st = list->push_back(copy.get());
+                if (st == luc::kOk) copy.release();
             }
         }
-        set_status(status, st);
-        return list;
+        return lus::hand_out(std::move(list), st, status);
     }
 
     ILusVarBindList* take_head(std::size_t n, std::int32_t* status) override {
-        std::int32_t st = luc::kOk;
-        CLusVarBindList* head = new (std::nothrow) CLusVarBindList();
+        luc::Owned<CLusVarBindList> head(new (std::nothrow) CLusVarBindList());
         const std::size_t moved = n < m_count ? n : m_count;
         if (head == nullptr || !head->reserve(moved)) {
-            if (head != nullptr) head->release();
             set_status(status, luc::kNoMemory);
             return nullptr;
         }
@@ -109,8 +99,8 @@ public:
         head->m_count = moved;
         std::memmove(m_items, m_items + moved, (m_count - moved) * sizeof *m_items);
         m_count -= moved;
-        set_status(status, st);
-        return head;
+        set_status(status, luc::kOk);
+        return head.release();
     }
 
     void set_error(std::int32_t error_status, std::int64_t error_index) override {
@@ -155,18 +145,16 @@ private:
     // only fail later, at encoding, as an invalid argument.
     std::int32_t add_at(ILusOid* oid, ILusValue* value, bool front) {
         if (oid == nullptr) return luc::kInvalidArg;
-        ILusVarBind* varbind = reserve(m_count + 1) ? lus_create_varbind(nullptr) : nullptr;
-        if (varbind == nullptr) {
-            oid->release();
-            if (value != nullptr) value->release();
-            return luc::kNoMemory;
-        }
-        const std::int32_t status = varbind->set(oid, value);
-        if (status != luc::kOk) {
-            varbind->release();
-            return status;
-        }
-        return insert(front ? 0 : m_count, varbind);
+        luc::Owned<ILusOid> given_oid(oid);
+        luc::Owned<ILusValue> given_value(value);
+        luc::Owned<ILusVarBind> varbind(reserve(m_count + 1) ? lus_create_varbind(nullptr) : nullptr);
+        if (varbind == nullptr) return luc::kNoMemory;
+        // set() takes both, also when it fails.
+        std::int32_t status = varbind->set(given_oid.release(), given_value.release());
+        if (status != luc::kOk) return status;
+        status = insert(front ? 0 : m_count, varbind.get());
+        if (status == luc::kOk) varbind.release();
+        return status;
     }
 
     ILusVarBind** m_items = nullptr;
@@ -176,8 +164,4 @@ private:
 
 }  // namespace
 
-ILusVarBindList* lus_create_varbind_list(std::int32_t* status) {
-    ILusVarBindList* list = new (std::nothrow) CLusVarBindList();
-    set_status(status, list != nullptr ? luc::kOk : luc::kNoMemory);
-    return list;
-}
+ILusVarBindList* lus_create_varbind_list(std::int32_t* status) { return lus::new_object<CLusVarBindList>(status); }
