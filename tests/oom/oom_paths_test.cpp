@@ -97,27 +97,30 @@ std::int32_t text_of_value() {
 
 // One row of a text and an integer read through a reader: a lost text fails
 // the reader, which is what the row's converter answers.
-std::int32_t add_binding(ILusPdu* row, const char* oid_text, ILusValue* value, std::int32_t status) {
-    if (value == nullptr) return status;
+// Adds one binding; the row owns the value from here, also on failure.
+std::int32_t add_binding(ILusPdu* row, const char* oid_text, ILusValue* value) {
+    std::int32_t status = 0;
     ILusOid* oid = lus_create_oid_text(oid_text, &status);
     if (oid == nullptr) {
         value->release();
         return status;
     }
-    return row->add(oid, value);  // the row owns both, also on failure
+    return row->add(oid, value);
 }
 
 std::int32_t read_row() {
     std::int32_t status = 0;
     luc::Owned<ILusPdu> row(lus_create_pdu(&status));
     if (!row) return status;
-    status = add_binding(row.get(), "1.3.6.1.2.1.43.8.2.1.13.1.1",
-                         lus_create_value_text("Tray 1", ILusValue::SYNTAX_OCTETS, &status), status);
-    if (status == 0) {
-        status = add_binding(row.get(), "1.3.6.1.2.1.43.8.2.1.9.1.1",
-                             lus_create_value_int(500, ILusValue::SYNTAX_INTEGER, &status), status);
-    }
+    ILusValue* name = lus_create_value_text("Tray 1", ILusValue::SYNTAX_OCTETS, &status);
+    if (name == nullptr) return status;
+    status = add_binding(row.get(), "1.3.6.1.2.1.43.8.2.1.13.1.1", name);
     if (status != 0) return status;
+    ILusValue* level_value = lus_create_value_int(500, ILusValue::SYNTAX_INTEGER, &status);
+    if (level_value == nullptr) return status;
+    status = add_binding(row.get(), "1.3.6.1.2.1.43.8.2.1.9.1.1", level_value);
+    if (status != 0) return status;
+
     CZilRowReader reader(row.get());
     char text[16] = {};
     std::int32_t level = 0;
