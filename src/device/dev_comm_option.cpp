@@ -7,6 +7,7 @@
 #include "zil_options.h"
 
 #include "components/get_data.h"
+#include "device/device_endpoint.h"
 #include "device/device_request.h"
 #include "device/medium_size.h"
 #include "device/row_values.h"
@@ -56,6 +57,41 @@ constexpr std::size_t count_of(const char* const (&)[N]) {
     return N;
 }
 
+// Walks `columns` and hands each row to `read_row` through a reader of its
+// own, so that a value lost for lack of memory spoils only its row; the first
+// such loss goes to `*lost`. The walk's status.
+template <class F>
+std::int32_t read_rows(const SZilConnection& connection, const char* const* columns, std::size_t count,
+                       std::int32_t* lost, F read_row) {
+    CZilTableRows rows;
+    const std::int32_t status = rows.walk(connection, columns, count);
+    if (status != luc::kOk) return status;
+    while (ILusPdu* row = rows.next()) {
+        CZilRowReader reader(row);
+        read_row(reader);
+        if (*lost == luc::kOk) *lost = reader.status();
+    }
+    return luc::kOk;
+}
+
+// The option of `name` in `options`: its scalar field, or that of input tray
+// `index` of `trays`. -5 for an unknown name, -11 for an index out of range.
+template <class T, class Option, std::size_t N>
+std::int32_t find_option(const Option (&options)[N], const char* name, int index,
+                         const CZilDevCommOption::SInputTrayEntry* trays, std::int32_t tray_count, const T** field) {
+    for (const Option& o : options) {
+        if (std::strcmp(name, o.name) != 0) continue;
+        if (o.scalar != nullptr) {
+            *field = o.scalar;
+            return luc::kOk;
+        }
+        if (index < 0 || index >= tray_count) return kIndexOutOfRange;
+        *field = o.of_tray(trays[index]);
+        return luc::kOk;
+    }
+    return luc::kNotSupported;
+}
+
 }  // namespace
 
 CZilDevCommOption::CZilDevCommOption()
@@ -85,18 +121,20 @@ void CZilDevCommOption::SetCommunityStr(const char* community) {
 std::int32_t CZilDevCommOption::Init(EProtocol protocol, const char* address, IZilPluginUSM* usm,
                                      std::uint32_t timeout, std::uint32_t retries,
                                      std::uint32_t max_message_size) {
-    if (address == nullptr || usm == nullptr) return luc::kInvalidArg;
-    // A cut address would name another device: refuse what does not fit.
-    if (std::strlen(address) >= sizeof m_address) return luc::kInvalidArg;
-    std::uint16_t port = 0;
-    if (!zil_agent_port(protocol, &port)) return luc::kInvalidArg;
-    zil_copy_text(m_address, address);
-    m_protocol = protocol;
-    m_port = port;
-    m_timeout = timeout;
-    m_retries = retries;
-    m_max_message_size = max_message_size;
-    zil_read_usm(usm, &m_version, &m_v3_params);
+    SZilEndpoint e;
+    const std::int32_t status =
+        zil_init_endpoint(protocol, address, usm, static_cast<std::int32_t>(timeout),
+                          static_cast<std::int32_t>(retries), max_message_size, &e);
+    if (status != luc::kOk) return status;
+    // The exported class keeps the fields one by one: its layout is public.
+    m_protocol = e.protocol;
+    zil_copy_text(m_address, e.address);
+    m_port = e.port;
+    m_timeout = static_cast<std::uint32_t>(e.timeout);
+    m_retries = static_cast<std::uint32_t>(e.retries);
+    m_max_message_size = e.max_message_size;
+    m_version = e.version;
+    m_v3_params = e.v3_params;
     return luc::kOk;
 }
 
@@ -110,10 +148,8 @@ std::int32_t CZilDevCommOption::refresh_options() {
         &CZilDevCommOption::refresh_memory_size,         &CZilDevCommOption::refresh_prt_media_table,
         &CZilDevCommOption::refresh_netware_attributes,  &CZilDevCommOption::refresh_ovm_hrdev_detail_setting,
     };
-    zil_row_failure_take();
     for (auto step : steps) {
-        std::int32_t status = (this->*step)();
-        if (status == luc::kOk) status = zil_row_failure_take();
+        const std::int32_t status = (this->*step)();
         if (status != luc::kOk) return status;
     }
     return luc::kOk;
@@ -133,20 +169,19 @@ std::int32_t CZilDevCommOption::refresh_system_attributes() {
 }
 
 std::int32_t CZilDevCommOption::refresh_hrdevice_table() {
-    CZilTableRows rows;
-    std::int32_t status = rows.walk(OPTION_CONNECTION(), kHrDeviceColumns, count_of(kHrDeviceColumns));
-    if (status != luc::kOk) return status;
-    while (ILusPdu* row = rows.next()) {
+    std::int32_t parsed = luc::kOk, lost = luc::kOk;
+    const std::int32_t status = read_rows(OPTION_CONNECTION(), kHrDeviceColumns, count_of(kHrDeviceColumns), &lost,
+                                          [&](CZilRowReader& row) {
         std::int32_t index = 0, device_status = 0;
         char description[sizeof m_data.devices[0].description] = {};
-        zil_row_int(row, &index);
-        zil_row_text(row, description, sizeof description);
-        zil_row_int(row, &device_status);
+        row.read_int(&index);
+        row.read_text(description, sizeof description);
+        row.read_int(&device_status);
         if (index == 105 && device_status == kDeviceRunning) m_data.device_105_running = true;
         if (index == 108 && device_status == kDeviceRunning) m_data.device_108_running = true;
         if (index == kRomVersionDevice) {
             zil_copy_text(m_data.rom_version, description);
-            status = parse_version_value();
+            parsed = parse_version_value();
         }
         if (m_data.device_count < kMaxDevices) {
             SDeviceEntry& e = m_data.devices[m_data.device_count++];
@@ -154,29 +189,24 @@ std::int32_t CZilDevCommOption::refresh_hrdevice_table() {
             e.status = device_status;
             zil_copy_text(e.description, description);
         }
-    }
-    return status;
+    });
+    if (status != luc::kOk) return status;
+    return parsed != luc::kOk ? parsed : lost;
 }
 
 std::int32_t CZilDevCommOption::refresh_input_tray_table() {
-    CZilTableRows rows;
-    const std::int32_t status = rows.walk(OPTION_CONNECTION(), kInputColumns, count_of(kInputColumns));
-    if (status != luc::kOk) return status;
-    std::int32_t r = 0;
-    while (ILusPdu* row = rows.next()) {
+    std::int32_t r = 0, lost = luc::kOk;
+    const std::int32_t status = read_rows(OPTION_CONNECTION(), kInputColumns, count_of(kInputColumns), &lost,
+                                          [&](CZilRowReader& row) {
         ++r;
         std::int32_t type = 0, unit = 0, feed = 0, xfeed = 0, capacity_unit = 0, max_capacity = 0, level = 0;
-        zil_row_int(row, &type);
-        zil_row_int(row, &unit);
-        zil_row_int(row, &feed);
-        zil_row_int(row, &xfeed);
-        zil_row_int(row, &capacity_unit);
-        zil_row_int(row, &max_capacity);
-        zil_row_int(row, &level);
+        for (std::int32_t* field : {&type, &unit, &feed, &xfeed, &capacity_unit, &max_capacity, &level}) {
+            row.read_int(field);
+        }
         SInputTrayEntry e{};
-        zil_row_text(row, e.name, sizeof e.name);
-        zil_row_text(row, e.description, sizeof e.description);
-        zil_row_text(row, e.media_type, sizeof e.media_type);
+        row.read_text(e.name, sizeof e.name);
+        row.read_text(e.description, sizeof e.description);
+        row.read_text(e.media_type, sizeof e.media_type);
         e.index = r;
         e.type = type;
         e.media_size = 10000;
@@ -193,28 +223,26 @@ std::int32_t CZilDevCommOption::refresh_input_tray_table() {
         e.dim_xfeed_chosen = xfeed;
         if (type == kTrayTypeMsi) m_data.in_tray_msi = true;
         if (m_data.input_tray_count < kMaxInputTrays) m_data.input_trays[m_data.input_tray_count++] = e;
-    }
-    return luc::kOk;
+    });
+    return status != luc::kOk ? status : lost;
 }
 
 std::int32_t CZilDevCommOption::refresh_output_tray_table() {
-    CZilTableRows rows;
-    const std::int32_t status = rows.walk(OPTION_CONNECTION(), kOutputColumns, count_of(kOutputColumns));
-    if (status != luc::kOk) return status;
-    std::int32_t r = 0;
-    while (ILusPdu* row = rows.next()) {
+    std::int32_t r = 0, lost = luc::kOk;
+    const std::int32_t status = read_rows(OPTION_CONNECTION(), kOutputColumns, count_of(kOutputColumns), &lost,
+                                          [&](CZilRowReader& row) {
         ++r;
         std::int32_t type = 0, stacking = 0;
         char name[64] = {};
-        zil_row_int(row, &type);
-        zil_row_text(row, name, sizeof name);  // read to keep the column order; not kept
-        zil_row_int(row, &stacking);
+        row.read_int(&type);
+        row.read_text(name, sizeof name);  // read to keep the column order; not kept
+        row.read_int(&stacking);
         if (stacking == kOffsetStacking) m_data.offset_stacking = true;
         if (m_data.output_tray_count < kMaxOutputTrays) {
             m_data.output_trays[m_data.output_tray_count++] = SOutputTrayEntry{r, type, stacking};
         }
-    }
-    return luc::kOk;
+    });
+    return status != luc::kOk ? status : lost;
 }
 
 std::int32_t CZilDevCommOption::refresh_memory_size() {
@@ -225,15 +253,14 @@ std::int32_t CZilDevCommOption::refresh_memory_size() {
 }
 
 std::int32_t CZilDevCommOption::refresh_prt_media_table() {
-    CZilTableRows rows;
-    const std::int32_t status = rows.walk(OPTION_CONNECTION(), kMediaPathColumns, count_of(kMediaPathColumns));
-    if (status != luc::kOk) return status;
-    while (ILusPdu* row = rows.next()) {
+    std::int32_t lost = luc::kOk;
+    const std::int32_t status = read_rows(OPTION_CONNECTION(), kMediaPathColumns, count_of(kMediaPathColumns), &lost,
+                                          [&](CZilRowReader& row) {
         std::int32_t path_type = 0;
-        zil_row_int(row, &path_type);
+        row.read_int(&path_type);
         if (path_type == 3 || path_type == 4) m_data.duplex_module = true;
-    }
-    return luc::kOk;
+    });
+    return status != luc::kOk ? status : lost;
 }
 
 std::int32_t CZilDevCommOption::refresh_netware_attributes() {
@@ -294,6 +321,9 @@ std::int32_t CZilDevCommOption::get_option(const char* name, const char** value,
         const char* name;
         const char* scalar;
         std::size_t tray_offset;  // used when scalar is null
+        const char* of_tray(const SInputTrayEntry& tray) const {
+            return reinterpret_cast<const char*>(&tray) + tray_offset;
+        }
     };
     const STextOption options[] = {
         {"PrinterRomVersion", m_data.rom_version, 0},
@@ -303,17 +333,10 @@ std::int32_t CZilDevCommOption::get_option(const char* name, const char** value,
         {"InputTrayDescription", nullptr, offsetof(SInputTrayEntry, description)},
         {"InputTrayMediaType", nullptr, offsetof(SInputTrayEntry, media_type)},
     };
-    for (const STextOption& o : options) {
-        if (std::strcmp(name, o.name) != 0) continue;
-        if (o.scalar != nullptr) {
-            *value = o.scalar;
-            return luc::kOk;
-        }
-        if (index < 0 || index >= m_data.input_tray_count) return kIndexOutOfRange;
-        *value = reinterpret_cast<const char*>(&m_data.input_trays[index]) + o.tray_offset;
-        return luc::kOk;
-    }
-    return luc::kNotSupported;
+    const char* text = nullptr;
+    const std::int32_t status = find_option(options, name, index, m_data.input_trays, m_data.input_tray_count, &text);
+    if (status == luc::kOk) *value = text;
+    return status;
 }
 
 std::int32_t CZilDevCommOption::get_option(const char* name, std::uint32_t* value, int) const {
@@ -327,6 +350,7 @@ std::int32_t CZilDevCommOption::get_option(const char* name, std::int32_t* value
         const char* name;
         const std::int32_t* scalar;   // non-indexed value
         std::int32_t SInputTrayEntry::*tray;  // indexed value
+        const std::int32_t* of_tray(const SInputTrayEntry& entry) const { return &(entry.*tray); }
     };
     const std::int32_t memory_mb = m_data.memory_size_kb / 1024;
     const SIntOption options[] = {
@@ -350,17 +374,10 @@ std::int32_t CZilDevCommOption::get_option(const char* name, std::int32_t* value
         {"UserPromptSetting", &m_data.user_prompt, nullptr},
         {"MinPasswordLength", &m_data.min_password_length, nullptr},
     };
-    for (const SIntOption& o : options) {
-        if (std::strcmp(name, o.name) != 0) continue;
-        if (o.scalar != nullptr) {
-            *value = *o.scalar;
-            return luc::kOk;
-        }
-        if (index < 0 || index >= m_data.input_tray_count) return kIndexOutOfRange;
-        *value = m_data.input_trays[index].*o.tray;
-        return luc::kOk;
-    }
-    return luc::kNotSupported;
+    const std::int32_t* field = nullptr;
+    const std::int32_t status = find_option(options, name, index, m_data.input_trays, m_data.input_tray_count, &field);
+    if (status == luc::kOk) *value = *field;
+    return status;
 }
 
 std::int32_t CZilDevCommOption::get_option(const char* name, bool* value, int) const {

@@ -3,99 +3,113 @@
 #include <cstring>
 
 #include "device/text_copy.h"
-#include "framework/status.h"
 #include "snmp/model/buffer.h"
-#include "snmp/model/oid.h"
 #include "snmp/model/pdu.h"
-#include "snmp/model/value.h"
 
-ILusValue* zil_row_take(ILusPdu* row, ILusOid** oid) {
-    if (oid != nullptr) *oid = nullptr;
-    if (row == nullptr) return nullptr;
-    ILusValue* value = nullptr;
-    if (!row->take_front(oid, &value)) return nullptr;
+namespace {
+
+// to_text that answers a memory failure (a null buffer, or one left unfilled).
+std::int32_t text_of(const ILusValue* value, luc::Owned<ILusBuffer>* text) {
+    std::int32_t status = luc::kOk;
+    text->reset(value->to_text(&status));
+    if (*text != nullptr && status != luc::kNoMemory) return luc::kOk;
+    text->reset();
+    return luc::kNoMemory;
+}
+
+}  // namespace
+
+std::int32_t zil_value_text(const ILusValue* value, char* out, std::size_t size) {
+    if (out == nullptr || size == 0) return luc::kOk;
+    out[0] = '\0';
+    if (value == nullptr) return luc::kOk;
+    luc::Owned<ILusBuffer> text;
+    const std::int32_t status = text_of(value, &text);
+    if (status == luc::kOk) zil_copy_text(out, size, text->data());
+    return status;
+}
+
+std::int32_t zil_value_bytes(const ILusValue* value, std::uint8_t* out, std::size_t count) {
+    std::memset(out, 0, count);
+    if (value == nullptr) return luc::kOk;
+    luc::Owned<ILusBuffer> bytes;
+    const std::int32_t status = text_of(value, &bytes);
+    if (status != luc::kOk) return status;
+    const std::size_t n = bytes->length() < count ? bytes->length() : count;
+    if (n > 0) std::memcpy(out, bytes->data(), n);
+    return luc::kOk;
+}
+
+bool CZilRowReader::next(luc::Owned<ILusValue>* value, ILusOid** oid) {
+    value->reset();
+    if (m_row == nullptr || m_status != luc::kOk) return false;
+    ILusValue* taken = nullptr;
+    const bool more = m_row->take_front(oid, &taken);
+    value->reset(taken);
+    return more;
+}
+
+luc::Owned<ILusValue> CZilRowReader::take(luc::Owned<ILusOid>* oid) {
+    ILusOid* taken = nullptr;
+    luc::Owned<ILusValue> value;
+    next(&value, oid != nullptr ? &taken : nullptr);
+    if (oid != nullptr) oid->reset(taken);
     return value;
+}
+
+bool CZilRowReader::read_int(std::int32_t* out) {
+    luc::Owned<ILusValue> value;
+    if (!next(&value)) return false;
+    if (value) *out = value->get_int32(nullptr);
+    return true;
+}
+
+bool CZilRowReader::read_uint(std::uint32_t* out) {
+    luc::Owned<ILusValue> value;
+    if (!next(&value)) return false;
+    if (value) *out = value->get_uint32(nullptr);
+    return true;
+}
+
+bool CZilRowReader::read_text(char* out, std::size_t size) {
+    luc::Owned<ILusValue> value;
+    if (!next(&value)) return false;
+    if (value) m_status = zil_value_text(value.get(), out, size);
+    return true;
+}
+
+bool CZilRowReader::read_bytes(std::uint8_t* out, std::size_t count) {
+    luc::Owned<ILusValue> value;
+    if (!next(&value)) return false;
+    m_status = zil_value_bytes(value.get(), out, count);
+    return true;
 }
 
 namespace {
 
 thread_local std::int32_t t_row_failure = luc::kOk;
 
-// to_text that notes a memory failure (a null buffer, or one left unfilled).
-ILusBuffer* text_of(const ILusValue* value) {
-    std::int32_t status = luc::kOk;
-    ILusBuffer* text = value->to_text(&status);
-    if (text == nullptr || status == luc::kNoMemory) {
-        zil_row_note_failure(luc::kNoMemory);
-        if (text != nullptr) text->release();
-        return nullptr;
-    }
-    return text;
-}
-
-// Takes the next value; false when the row has no more bindings at all.
-bool take_next(ILusPdu* row, ILusValue** value) {
-    *value = nullptr;
-    if (row == nullptr) return false;
-    return row->take_front(nullptr, value);
+// One read of a reader over `row`, its failure noted per thread.
+template <class Read>
+bool read_noted(ILusPdu* row, Read read) {
+    CZilRowReader reader(row);
+    const bool more = read(reader);
+    zil_row_note_failure(reader.status());
+    return more;
 }
 
 }  // namespace
 
 bool zil_row_int(ILusPdu* row, std::int32_t* out) {
-    ILusValue* value = nullptr;
-    if (!take_next(row, &value)) return false;
-    if (value != nullptr) {
-        *out = value->get_int32(nullptr);
-        value->release();
-    }
-    return true;
-}
-
-bool zil_row_uint(ILusPdu* row, std::uint32_t* out) {
-    ILusValue* value = nullptr;
-    if (!take_next(row, &value)) return false;
-    if (value != nullptr) {
-        *out = value->get_uint32(nullptr);
-        value->release();
-    }
-    return true;
-}
-
-void zil_value_text(const ILusValue* value, char* out, std::size_t size) {
-    if (out == nullptr || size == 0) return;
-    out[0] = '\0';
-    if (value == nullptr) return;
-    ILusBuffer* text = text_of(value);
-    if (text == nullptr) return;
-    zil_copy_text(out, size, text->data());
-    text->release();
+    return read_noted(row, [&](CZilRowReader& r) { return r.read_int(out); });
 }
 
 bool zil_row_text(ILusPdu* row, char* out, std::size_t size) {
-    ILusValue* value = nullptr;
-    if (!take_next(row, &value)) return false;
-    if (value != nullptr) {
-        zil_value_text(value, out, size);
-        value->release();
-    }
-    return true;
+    return read_noted(row, [&](CZilRowReader& r) { return r.read_text(out, size); });
 }
 
 bool zil_row_bytes(ILusPdu* row, std::uint8_t* out, std::size_t count) {
-    ILusValue* value = nullptr;
-    if (!take_next(row, &value)) return false;
-    std::memset(out, 0, count);
-    if (value != nullptr) {
-        ILusBuffer* bytes = text_of(value);
-        if (bytes != nullptr) {
-            const std::size_t n = bytes->length() < count ? bytes->length() : count;
-            if (n > 0) std::memcpy(out, bytes->data(), n);
-            bytes->release();
-        }
-        value->release();
-    }
-    return true;
+    return read_noted(row, [&](CZilRowReader& r) { return r.read_bytes(out, count); });
 }
 
 void zil_row_note_failure(std::int32_t status) {

@@ -6,31 +6,62 @@
 #include <cstddef>
 #include <cstdint>
 
-class ILusPdu;
-class ILusOid;
-class ILusValue;
+#include "framework/owned.h"
+#include "framework/status.h"
+#include "snmp/model/oid.h"
+#include "snmp/model/value.h"
 
-// get_int32 of the next value (-1 for a value of another syntax); false when
-// the row has no more values.
-bool zil_row_int(ILusPdu* row, std::int32_t* out);
-bool zil_row_uint(ILusPdu* row, std::uint32_t* out);
-// Text form of the next value up to its first NUL, cut to `size` bytes.
-bool zil_row_text(ILusPdu* row, char* out, std::size_t size);
-// First `count` raw bytes of the next value, missing bytes 0.
-bool zil_row_bytes(ILusPdu* row, std::uint8_t* out, std::size_t count);
-// Hands out the next binding's value and, when `oid` is not null, its OID;
-// the caller releases both (*oid whenever it is not null). Null when the row
-// has no more bindings.
-ILusValue* zil_row_take(ILusPdu* row, ILusOid** oid);
+class ILusPdu;
+
+// Reads one row, taking its bindings from the front. A text that cannot be
+// made for lack of memory would look like an empty value, so the reader keeps
+// that failure instead: status() holds it and every later read is a no-op.
+// A converter reads on unchecked; its caller checks status() once at the end
+// and fails rather than keep a record with a lost field.
+class CZilRowReader {
+public:
+    explicit CZilRowReader(ILusPdu* row) noexcept : m_row(row) {}
+    CZilRowReader(const CZilRowReader&) = delete;
+    CZilRowReader& operator=(const CZilRowReader&) = delete;
+
+    // 0, or the first failure (-3).
+    std::int32_t status() const noexcept { return m_status; }
+    // The row itself, for the converters that still read it by hand.
+    ILusPdu* row() const noexcept { return m_row; }
+
+    // get_int32 of the next value (-1 for a value of another syntax). All
+    // reads answer false when the row has no more values or the reader failed.
+    bool read_int(std::int32_t* out);
+    bool read_uint(std::uint32_t* out);
+    // Text form of the next value up to its first NUL, cut to `size` bytes.
+    bool read_text(char* out, std::size_t size);
+    // First `count` raw bytes of the next value, missing bytes 0.
+    bool read_bytes(std::uint8_t* out, std::size_t count);
+    // The next binding's value and, when `oid` is not null, its OID. Null when
+    // the row has no more bindings.
+    luc::Owned<ILusValue> take(luc::Owned<ILusOid>* oid = nullptr);
+
+private:
+    // Takes the next binding; false when there is none or the reader failed.
+    bool next(luc::Owned<ILusValue>* value, ILusOid** oid = nullptr);
+
+    ILusPdu* m_row;
+    std::int32_t m_status = luc::kOk;
+};
 
 // Text of a value up to its NUL, cut to `size` bytes; a value without text
-// leaves `out` empty.
-void zil_value_text(const ILusValue* value, char* out, std::size_t size);
+// leaves `out` empty. -3 when the text could not be made.
+std::int32_t zil_value_text(const ILusValue* value, char* out, std::size_t size);
+// First `count` raw bytes of the value's text form, missing bytes 0 (all 0
+// for a null value). -3 when the text could not be made.
+std::int32_t zil_value_bytes(const ILusValue* value, std::uint8_t* out, std::size_t count);
 
-// The readers above answer in their outputs only, so a text that could not be
-// made for lack of memory would look like an empty value. They note that here
-// instead (per thread); whoever converts rows takes the note after the last
-// row and fails with it rather than keep a record with a lost field.
+// status_records.cpp still converts through these: they read as a reader over
+// `row` would and note a memory failure per thread, which whoever converts
+// rows takes after the last row. They go once the converters take a reader.
+bool zil_row_int(ILusPdu* row, std::int32_t* out);
+bool zil_row_text(ILusPdu* row, char* out, std::size_t size);
+bool zil_row_bytes(ILusPdu* row, std::uint8_t* out, std::size_t count);
 void zil_row_note_failure(std::int32_t status);
 // The first noted failure since the last take (0: none), and clears it.
 std::int32_t zil_row_failure_take();

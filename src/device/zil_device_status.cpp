@@ -65,19 +65,13 @@ void log_step(const char* step) { luc_log("Zil", LOG_ERROR, "%s", step); }
 
 // Takes the next binding of a row with its OID: v = its value as a signed
 // integer, oid text copied into `oid_text`.
-void take_indexed(ILusPdu* row, std::int32_t* v, char* oid_text, std::size_t size) {
+void take_indexed(CZilRowReader& row, std::int32_t* v, char* oid_text, std::size_t size) {
     *v = 0;
     oid_text[0] = '\0';
-    ILusOid* oid = nullptr;
-    ILusValue* value = zil_row_take(row, &oid);
-    if (value != nullptr) {
-        *v = value->get_int32(nullptr);
-        value->release();
-    }
-    if (oid != nullptr) {
-        zil_copy_text(oid_text, size, oid->text());
-        oid->release();
-    }
+    luc::Owned<ILusOid> oid;
+    const luc::Owned<ILusValue> value = row.take(&oid);
+    if (value) *v = value->get_int32(nullptr);
+    if (oid) zil_copy_text(oid_text, size, oid->text());
 }
 
 }  // namespace
@@ -106,34 +100,20 @@ void CZilDeviceStatus::set_write_community(const char* text) { zil_copy_text(m_w
 std::int32_t CZilDeviceStatus::init(ILucNetworkAddress::EProtocol protocol, const char* address,
                                     IZilPluginUSM* usm, std::int32_t timeout, std::int32_t retries,
                                     std::int32_t max_message_size) {
-    if (address == nullptr || usm == nullptr) return luc::kInvalidArg;
-    // A cut address would name another device: refuse what does not fit.
-    if (std::strlen(address) >= sizeof m_address) return luc::kInvalidArg;
-    std::uint16_t port = 0;
-    if (!zil_agent_port(protocol, &port)) return luc::kInvalidArg;
-    zil_copy_text(m_address, address);
-    m_protocol = protocol;
-    m_port = port;
-    m_timeout = timeout;
-    m_retries = retries;
-    m_max_message_size = max_message_size;
-    zil_read_usm(usm, &m_version, &m_v3_params);
-    return luc::kOk;
-}
-
-SZilConnection CZilDeviceStatus::connection(const char* community) const {
-    return zil_make_connection(m_address, m_protocol, m_port, m_version, &m_v3_params, m_timeout, m_retries,
-                               static_cast<std::uint32_t>(m_max_message_size), community);
+    return zil_init_endpoint(protocol, address, usm, timeout, retries, static_cast<std::uint32_t>(max_message_size),
+                             &m_endpoint);
 }
 
 template <class F>
 std::int32_t CZilDeviceStatus::walk_rows(const char* const* columns, std::size_t count, F convert) {
     CZilTableRows rows;
-    std::int32_t status = rows.walk(connection(read_community()), columns, count);
+    std::int32_t status = rows.walk(m_endpoint.connection(read_community()), columns, count);
     if (status != luc::kOk) return status;
-    zil_row_failure_take();
+    zil_row_failure_take();  // the record converters still note there
     while (ILusPdu* row = rows.next()) {
-        status = convert(row);
+        CZilRowReader reader(row);
+        status = convert(reader);
+        if (status == luc::kOk) status = reader.status();
         if (status == luc::kOk) status = zil_row_failure_take();
         if (status != luc::kOk) return status;
     }
@@ -143,8 +123,8 @@ std::int32_t CZilDeviceStatus::walk_rows(const char* const* columns, std::size_t
 std::int32_t CZilDeviceStatus::get_printer_info(ZilPrinterInfo* out) {
     if (out == nullptr) return luc::kInvalidArg;
     m_printer = ZilPrinterInfo{};
-    const std::int32_t status = walk_rows(kPrinterColumns, count_of(kPrinterColumns), [this](ILusPdu* row) -> std::int32_t {
-        zil_convert_printer(row, &m_printer);
+    const std::int32_t status = walk_rows(kPrinterColumns, count_of(kPrinterColumns), [this](CZilRowReader& row) -> std::int32_t {
+        zil_convert_printer(row.row(), &m_printer);
         return luc::kOk;
     });
     if (status == luc::kOk) *out = m_printer;
@@ -162,53 +142,53 @@ std::int32_t append(CZilRecordList<T>& list, const T& record) {
 
 std::int32_t CZilDeviceStatus::query_storage() {
     m_storage.clear();
-    return walk_rows(kStorageColumns, count_of(kStorageColumns), [this](ILusPdu* row) -> std::int32_t {
+    return walk_rows(kStorageColumns, count_of(kStorageColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilStorageInfo r;
-        zil_convert_storage(row, &r);
+        zil_convert_storage(row.row(), &r);
         return append(m_storage, r);
     });
 }
 
 std::int32_t CZilDeviceStatus::query_devices() {
     m_devices.clear();
-    return walk_rows(kDeviceColumns, count_of(kDeviceColumns), [this](ILusPdu* row) -> std::int32_t {
+    return walk_rows(kDeviceColumns, count_of(kDeviceColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilDeviceInfo r;
-        zil_convert_device(row, &r);
+        zil_convert_device(row.row(), &r);
         return append(m_devices, r);
     });
 }
 
 std::int32_t CZilDeviceStatus::query_input_trays() {
     m_input_trays.clear();
-    return walk_rows(kInputColumns, count_of(kInputColumns), [this](ILusPdu* row) -> std::int32_t {
+    return walk_rows(kInputColumns, count_of(kInputColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilInputTrayInfo r;
-        zil_convert_input_tray(row, &r);
+        zil_convert_input_tray(row.row(), &r);
         return append(m_input_trays, r);
     });
 }
 
 std::int32_t CZilDeviceStatus::query_output_trays() {
     m_output_trays.clear();
-    return walk_rows(kOutputColumns, count_of(kOutputColumns), [this](ILusPdu* row) -> std::int32_t {
+    return walk_rows(kOutputColumns, count_of(kOutputColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilOutputTrayInfo r;
-        zil_convert_output_tray(row, &r);
+        zil_convert_output_tray(row.row(), &r);
         return append(m_output_trays, r);
     });
 }
 
 std::int32_t CZilDeviceStatus::query_toners() {
     m_toners.clear();
-    return walk_rows(kTonerColumns, count_of(kTonerColumns), [this](ILusPdu* row) -> std::int32_t {
+    return walk_rows(kTonerColumns, count_of(kTonerColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilTonerInfo r;
-        return zil_convert_toner(row, &r) ? append(m_toners, r) : luc::kOk;
+        return zil_convert_toner(row.row(), &r) ? append(m_toners, r) : luc::kOk;
     });
 }
 
 std::int32_t CZilDeviceStatus::query_alerts() {
     m_alerts.clear();
-    return walk_rows(kAlertColumns, count_of(kAlertColumns), [this](ILusPdu* row) -> std::int32_t {
+    return walk_rows(kAlertColumns, count_of(kAlertColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilAlertInfo r;
-        zil_convert_alert(row, &r);
+        zil_convert_alert(row.row(), &r);
         return append(m_alerts, r);
     });
 }
@@ -217,45 +197,47 @@ std::int32_t CZilDeviceStatus::lookup_string(std::int32_t n, std::int32_t v, cha
     char oid[128];
     std::snprintf(oid, sizeof oid, "%s.%ld.%ld.%ld", kStringTable, static_cast<long>(n), static_cast<long>(v),
                   static_cast<long>(m_job_charset));
-    return zil_get_string(connection(read_community()), oid, false, out, size, true);
+    return zil_get_string(m_endpoint.connection(read_community()), oid, false, out, size, true);
+}
+
+std::int32_t CZilDeviceStatus::read_job_strings(CZilRowReader& row, ZilJobInfo* job) {
+    char oid_text[1024];
+    std::int32_t v = 0;
+    char* const texts_6[] = {job->text_6_5, job->text_6_6};
+    for (char* field : texts_6) {
+        take_indexed(row, &v, oid_text, sizeof oid_text);
+        const std::int32_t status =
+            lookup_string(zil_index_number_at(oid_text, kJobIndexOffset6), v, field, sizeof job->text_6_5);
+        if (status != luc::kOk) return status;
+    }
+    take_indexed(row, &v, oid_text, sizeof oid_text);
+    const std::int32_t status = lookup_string(zil_index_number_at(oid_text, kJobIndexOffset10), v, job->text_10_7,
+                                              sizeof job->text_10_7);
+    if (status != luc::kOk) return status;
+    return zil_job_id_from_oid(oid_text, kJobIndexOffset10, job->job_id, sizeof job->job_id);
 }
 
 std::int32_t CZilDeviceStatus::query_jobs(std::uint32_t filter) {
     if (filter > 2) return luc::kInvalidArg;
     m_jobs.clear();
-    return walk_rows(kJobColumns, count_of(kJobColumns), [this, filter](ILusPdu* row) -> std::int32_t {
+    return walk_rows(kJobColumns, count_of(kJobColumns), [this, filter](CZilRowReader& row) -> std::int32_t {
         ZilJobInfo job{};
         char text[256];
-        zil_row_text(row, text, sizeof text);
+        row.read_text(text, sizeof text);
         job.type = zil_job_type_code(text);
-        zil_row_int(row, &job.int_6_9);
-        zil_row_int(row, &job.int_6_10);
-        zil_row_uint(row, &job.uint_16_5);
-        zil_row_uint(row, &job.uint_16_6);
-
-        char oid_text[1024];
-        std::int32_t v = 0;
-        char* const texts_6[] = {job.text_6_5, job.text_6_6};
-        for (char* field : texts_6) {
-            take_indexed(row, &v, oid_text, sizeof oid_text);
-            const std::int32_t status =
-                lookup_string(zil_index_number_at(oid_text, kJobIndexOffset6), v, field, sizeof job.text_6_5);
+        row.read_int(&job.int_6_9);
+        row.read_int(&job.int_6_10);
+        row.read_uint(&job.uint_16_5);
+        row.read_uint(&job.uint_16_6);
+        // A reader that lost the type text reads no index: the lookups would
+        // ask for another job.
+        if (row.status() == luc::kOk) {
+            const std::int32_t status = read_job_strings(row, &job);
             if (status != luc::kOk) return status;
         }
-        take_indexed(row, &v, oid_text, sizeof oid_text);
-        std::int32_t status = lookup_string(zil_index_number_at(oid_text, kJobIndexOffset10), v, job.text_10_7,
-                                            sizeof job.text_10_7);
-        if (status != luc::kOk) return status;
-        status = zil_job_id_from_oid(oid_text, kJobIndexOffset10, job.job_id, sizeof job.job_id);
-        if (status != luc::kOk) return status;
-
-        zil_row_text(row, job.text_6_3, sizeof job.text_6_3);
+        row.read_text(job.text_6_3, sizeof job.text_6_3);
         ZilDateTime* const times[] = {&job.time_10_10, &job.time_16_4, &job.time_16_7};
-        for (ZilDateTime* t : times) {
-            ILusValue* value = zil_row_take(row, nullptr);
-            *t = zil_decode_date_time(value);
-            if (value != nullptr) value->release();
-        }
+        for (ZilDateTime* t : times) *t = zil_decode_date_time(row.take().get());
 
         const bool is17 = job.int_6_9 == kJobFilter17;
         if (filter == 0 || (filter == 1 && !is17) || (filter == 2 && is17)) return append(m_jobs, job);
@@ -268,7 +250,7 @@ std::int32_t CZilDeviceStatus::query_charset(std::uint32_t selector, std::int32_
     const SCharsetSource& source = kCharsetSources[selector];
     std::int32_t& field = selector == 0 ? m_printer_charset : m_job_charset;
     const std::size_t prefix = std::strlen(source.walked) + 1;
-    const std::int32_t status = walk_rows(&source.walked, 1, [&](ILusPdu* row) -> std::int32_t {
+    const std::int32_t status = walk_rows(&source.walked, 1, [&](CZilRowReader& row) -> std::int32_t {
         char oid_text[1024];
         std::int32_t v = 0;
         take_indexed(row, &v, oid_text, sizeof oid_text);
@@ -276,7 +258,7 @@ std::int32_t CZilDeviceStatus::query_charset(std::uint32_t selector, std::int32_
         char read[128];
         std::snprintf(read, sizeof read, "%s.%ld.%ld", source.read, static_cast<long>(n), static_cast<long>(v));
         int value = 0;
-        const std::int32_t st = zil_get_integer(connection(read_community()), read, false, &value);
+        const std::int32_t st = zil_get_integer(m_endpoint.connection(read_community()), read, false, &value);
         if (st == luc::kOk) field = value;
         return st;
     });
@@ -291,9 +273,9 @@ std::int32_t CZilDeviceStatus::cancel_job(const char* job_id) {
     if (status != luc::kOk) return status;
 
     std::int32_t st = luc::kOk;
-    const SZilConnection c = connection(m_write_community);
-    ILucGetData* data = zil_begin_request(c, nullptr, 0, false, &st);
-    if (data == nullptr) return st;
+    const SZilConnection c = m_endpoint.connection(m_write_community);
+    const luc::Owned<ILucGetData> data(zil_begin_request(c, nullptr, 0, false, &st));
+    if (!data) return st;
     status = data->add_oid_integer(kCancelJob, index, kCancelJobValue);
     if (status != luc::kOk) {
         log_step("pGetData->add_oid_string()");
@@ -301,7 +283,6 @@ std::int32_t CZilDeviceStatus::cancel_job(const char* job_id) {
         status = data->set_data();
         if (status != luc::kOk) log_step("pGetData->set_data()");
     }
-    data->release();
     return status;
 }
 

@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "components/v3_params.h"
+#include "device/device_endpoint.h"
 #include "device/record_list.h"
 #include "net/network_address.h"
 #include "zil.h"
 
+class CZilRowReader;
 class IZilPluginUSM;
-struct SZilConnection;
 
 class CZilDeviceStatus {
 public:
@@ -81,9 +81,11 @@ public:
     std::int32_t get_record(std::int32_t index, ZilJobInfo* out) const { return get_job(index, out); }
 
     // Read access for the owner and tests.
-    ILucNetworkAddress::EProtocol protocol() const { return m_protocol; }
-    const char* address() const { return m_address; }
-    std::uint16_t port() const { return m_port; }
+    ILucNetworkAddress::EProtocol protocol() const {
+        return static_cast<ILucNetworkAddress::EProtocol>(m_endpoint.protocol);
+    }
+    const char* address() const { return m_endpoint.address; }
+    std::uint16_t port() const { return m_endpoint.port; }
     const char* read_community() const { return m_read_community_set ? m_read_community : nullptr; }
     const char* write_community() const { return m_write_community; }
     std::int32_t job_charset() const { return m_job_charset; }
@@ -92,17 +94,15 @@ public:
     void clear_lists();
 
 private:
-    SZilConnection connection(const char* community) const;
-    // Walks `columns` and hands each row to `convert`, which appends records.
+    // Walks `columns` and hands each row to `convert`, which appends records,
+    // through a reader of its own; a value the reader lost fails the walk.
     template <class F>
     std::int32_t walk_rows(const char* const* columns, std::size_t count, F convert);
+    // The three indexed columns of a job row: the string-table texts they
+    // name and the job identifier.
+    std::int32_t read_job_strings(CZilRowReader& row, ZilJobInfo* job);
 
-    ILucNetworkAddress::EProtocol m_protocol = ILucNetworkAddress::PROTOCOL_NONE;
-    char m_address[64] = {};
-    std::uint16_t m_port = 0;
-    std::int32_t m_timeout = 0;
-    std::int32_t m_retries = 0;
-    std::int32_t m_max_message_size = 0;
+    SZilEndpoint m_endpoint;
     char m_read_community[256] = {};
     bool m_read_community_set = false;
     char m_write_community[256] = {};
@@ -116,8 +116,6 @@ private:
     CZilRecordList<ZilJobInfo> m_jobs;
     std::int32_t m_printer_charset = 0;
     std::int32_t m_job_charset = 0;
-    std::int32_t m_version = 0;
-    LucV3Params m_v3_params = {};
 };
 
 // A new status object, or null with -3.

@@ -9,43 +9,11 @@
 #include "snmp/model/oid.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/value.h"
+#include "support/row_builder.h"
 
 namespace {
 
-// Builds one row PDU; released with the builder.
-class Row {
-public:
-    Row() : m_pdu(lus_create_pdu()) {}
-    ~Row() { m_pdu->release(); }
-    Row(const Row&) = delete;
-    Row& operator=(const Row&) = delete;
-
-    Row& integer(std::int32_t v, const char* oid = "1.3.6.1.9.1") {
-        return add(oid, lus_create_value_int(v, ILusValue::SYNTAX_INTEGER));
-    }
-    Row& gauge(std::uint32_t v, const char* oid = "1.3.6.1.9.1") {
-        ILusValue* value = lus_create_value(ILusValue::SYNTAX_GAUGE32);
-        value->set_uint32(v);
-        return add(oid, value);
-    }
-    Row& text(const std::string& bytes, const char* oid = "1.3.6.1.9.1") {
-        ILusValue* value = lus_create_value(ILusValue::SYNTAX_OCTETS);
-        value->set_bytes(bytes.data(), bytes.size());
-        return add(oid, value);
-    }
-    Row& object_id(const char* text, const char* oid = "1.3.6.1.9.1") {
-        return add(oid, lus_create_value_text(text, ILusValue::SYNTAX_OID));
-    }
-    ILusPdu* pdu() { return m_pdu; }
-
-private:
-    Row& add(const char* oid, ILusValue* value) {
-        EXPECT_NE(value, nullptr);
-        EXPECT_EQ(m_pdu->add(lus_create_oid_text(oid), value), 0);
-        return *this;
-    }
-    ILusPdu* m_pdu;
-};
+using Row = RowBuilder;
 
 TEST(TypeCodes, ExactTextOfKnownTypes) {
     struct {

@@ -88,13 +88,46 @@ std::int32_t text_of_value() {
     std::int32_t status = 0;
     ILusValue* value = lus_create_value_text("Black Toner Cartridge", ILusValue::SYNTAX_OCTETS, &status);
     if (value == nullptr) return status;
-    zil_row_failure_take();
     char text[64] = "unchanged";
-    zil_value_text(value, text, sizeof text);
+    status = zil_value_text(value, text, sizeof text);
     value->release();
-    status = zil_row_failure_take();
     if (status == 0 && std::strcmp(text, "Black Toner Cartridge") != 0) status = -97;  // no allocation here
     return status;
+}
+
+// One row of a text and an integer read through a reader: a lost text fails
+// the reader, which is what the row's converter answers.
+// Adds one binding; the row owns the value from here, also on failure.
+std::int32_t add_binding(ILusPdu* row, const char* oid_text, ILusValue* value) {
+    std::int32_t status = 0;
+    ILusOid* oid = lus_create_oid_text(oid_text, &status);
+    if (oid == nullptr) {
+        value->release();
+        return status;
+    }
+    return row->add(oid, value);
+}
+
+std::int32_t read_row() {
+    std::int32_t status = 0;
+    luc::Owned<ILusPdu> row(lus_create_pdu(&status));
+    if (!row) return status;
+    ILusValue* name = lus_create_value_text("Tray 1", ILusValue::SYNTAX_OCTETS, &status);
+    if (name == nullptr) return status;
+    status = add_binding(row.get(), "1.3.6.1.2.1.43.8.2.1.13.1.1", name);
+    if (status != 0) return status;
+    ILusValue* level_value = lus_create_value_int(500, ILusValue::SYNTAX_INTEGER, &status);
+    if (level_value == nullptr) return status;
+    status = add_binding(row.get(), "1.3.6.1.2.1.43.8.2.1.9.1.1", level_value);
+    if (status != 0) return status;
+
+    CZilRowReader reader(row.get());
+    char text[16] = {};
+    std::int32_t level = 0;
+    reader.read_text(text, sizeof text);
+    reader.read_int(&level);
+    if (reader.status() == 0 && (std::strcmp(text, "Tray 1") != 0 || level != 500)) return -97;
+    return reader.status();
 }
 
 class OutOfMemoryPath : public ::testing::TestWithParam<Case> {};
@@ -124,7 +157,50 @@ INSTANTIATE_TEST_SUITE_P(Paths, OutOfMemoryPath,
                          ::testing::Values(Case{"VarBindListAdd", add_to_list}, Case{"PduAddFront", add_to_pdu},
                                            Case{"NetworkAddressClone", clone_address},
                                            Case{"EncodeIntoFreshPacket", encode_request},
-                                           Case{"RowValueText", text_of_value}),
+                                           Case{"RowValueText", text_of_value}, Case{"RowReader", read_row}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Once a read has lost its text, the reader stays failed: later reads take
+// nothing from the row and leave their outputs as they were.
+TEST(RowReaderFailure, LostTextStopsTheReadsAfterIt) {
+    ILusPdu* row = lus_create_pdu();
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->add(lus_create_oid_text("1.3.6.1.9.1"), lus_create_value_text("Tray 1", ILusValue::SYNTAX_OCTETS)), 0);
+    ASSERT_EQ(row->add(lus_create_oid_text("1.3.6.1.9.2"), lus_create_value_int(7, ILusValue::SYNTAX_INTEGER)), 0);
+    ASSERT_EQ(row->add(lus_create_oid_text("1.3.6.1.9.3"), lus_create_value_text("Main", ILusValue::SYNTAX_OCTETS)), 0);
+
+    CZilRowReader reader(row);
+    char name[16] = "unchanged";
+    const std::uint64_t failures = NLucAllocHook::failures();
+    NLucAllocHook::fail_from(1);
+    EXPECT_TRUE(reader.read_text(name, sizeof name));
+    NLucAllocHook::disarm();
+    ASSERT_GT(NLucAllocHook::failures(), failures) << "reading the text allocates nothing";
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(reader.status(), -3);
+
+    std::int32_t level = 42;
+    char description[16] = "unchanged";
+    EXPECT_FALSE(reader.read_int(&level));
+    EXPECT_FALSE(reader.read_text(description, sizeof description));
+    luc::Owned<ILusOid> oid;
+    EXPECT_FALSE(reader.take(&oid));
+    EXPECT_FALSE(oid);
+    EXPECT_EQ(level, 42);
+    EXPECT_STREQ(description, "unchanged");
+    EXPECT_EQ(reader.status(), -3);
+
+    // The row still holds the two values that were not read.
+    ILusValue* value = nullptr;
+    ASSERT_TRUE(row->take_front(nullptr, &value));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->get_int32(nullptr), 7);
+    value->release();
+    row->release();
+}
 
 }  // namespace
