@@ -26,7 +26,7 @@ constexpr std::uint8_t kTagSequence = 0x30;
 constexpr std::uint8_t kTagIpAddress = 0x40;
 constexpr std::uint8_t kTagCounter64 = 0x46;
 
-constexpr std::int32_t kMaxErrorStatus = 18;  // inconsistentName
+constexpr std::int32_t kMaxErrorStatus = lus::kErrorInconsistentName;
 constexpr char kStandardTrapPrefix[] = "1.3.6.1.6.3.1.1.5.0";
 
 void log_error(const char* line) { luc_snmp_log().session()->log(LOG_ERROR, "%s", line); }
