@@ -87,7 +87,9 @@ enum {
     /** ZilRefreshOptions(): the controller version text of the printer does
      *  not have the form "Printer Controller vN.N.N - Processor"; the options
      *  read before it are kept. Any function also answers -1 for an
-     *  unexpected internal failure. */
+     *  unexpected internal failure (such as a socket setting the system
+     *  refused), and for an address text the system's resolver cannot read
+     *  (where it offers IPv6; #ZIL_E_NOT_AVAILABLE otherwise). */
     ZIL_E_VERSION_FORMAT = -1,
     /** Invalid argument: a required pointer is null; a protocol, job filter
      *  or selector is out of range; an address text names another transport

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::int32_t kVersionV3 = 2;
+constexpr std::int32_t kVersionV3 = ILusSnmpTarget::VERSION_3;
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::int32_t kErrorNoSuchName = 2;
+using lus::kErrorNoSuchName;
 
 // Numeric order of two dotted OID texts, arc by arc: <0, 0 or >0. (The
 // textual relation of ILusOid puts "1.10" before "1.9".)

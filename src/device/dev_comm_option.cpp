@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::int32_t kIndexOutOfRange = -11;
+constexpr std::int32_t kIndexOutOfRange = luc::kIndexRange;
 
 constexpr char kSysName[] = "1.3.6.1.2.1.1.5";
 constexpr char kMemorySize[] = "1.3.6.1.2.1.25.2.2";

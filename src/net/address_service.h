@@ -7,13 +7,8 @@
 #include <cstdint>
 
 #include "framework/byte_string.h"
+#include "framework/status.h"  // luc::kResolverFailed
 #include "net/network_address.h"
-
-namespace luc {
-enum : std::int32_t {
-    kResolverFailed = -1,  // getaddrinfo or getnameinfo failed
-};
-}
 
 // Each returns -3 when the service cannot be created; null arguments give -2.
 std::int32_t luc_address_parse(const char* text, CLucByteString* canonical);

@@ -6,17 +6,8 @@
 
 #include <cstdint>
 
+#include "framework/status.h"  // its codes: luc::kSocket*
 #include "net/network_address.h"
-
-namespace luc {
-enum : std::int32_t {
-    kSocketOpenFailed = -201,     // socket() failed
-    kSocketBindFailed = -202,     // local address did not convert, or bind() failed
-    kSocketTimeout = -203,        // nothing arrived within the time-out
-    kSocketReceiveFailed = -204,  // select or recvfrom failed, or the datagram was truncated
-    kSocketSendFailed = -205,     // sendto failed
-};
-}
 
 class DataGramSocket {
 public:

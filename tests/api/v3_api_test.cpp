@@ -19,15 +19,7 @@ constexpr char kPrinter[] = "127.0.0.2";
 constexpr std::int32_t kUdp = 1;
 constexpr std::int32_t kV3 = 2;
 
-const zil_test::V3User& sim_user() {
-    static const zil_test::V3User user = [] {
-        for (const auto& u : zil_test::v3_test_users()) {
-            if (u.name == "shaaes") return u;
-        }
-        return zil_test::v3_test_users().front();
-    }();
-    return user;
-}
+const zil_test::V3User& sim_user() { return zil_test::v3_test_user("shaaes"); }
 
 ZilUsmParameters usm_of(const zil_test::V3User& user, const char* context) {
     ZilUsmParameters usm{};

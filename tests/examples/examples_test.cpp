@@ -78,15 +78,7 @@ TEST_F(ExamplesTest, ReadOptionsThroughTheOptionClasses) {
         netns_name());
 }
 
-const zil_test::V3User& sim_user() {
-    static const zil_test::V3User user = [] {
-        for (const auto& u : zil_test::v3_test_users()) {
-            if (u.name == "shaaes") return u;
-        }
-        return zil_test::v3_test_users().front();
-    }();
-    return user;
-}
+const zil_test::V3User& sim_user() { return zil_test::v3_test_user("shaaes"); }
 
 class V3ExamplesTest : public zil_test::PrinterNamespaceTest<V3ExamplesTest> {
 public:

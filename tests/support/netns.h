@@ -20,6 +20,7 @@
 //   ASSERT_TRUE(sim.ok()) << sim.error();   // an agent that does not start is a failure
 //   NetnsScope inside(lo_ns.name());
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,18 @@ private:
     bool unavailable_ = false;
     std::string error_;
 };
+
+// Stops a suite's agents, then the test network they run in (in that order:
+// the agents live in its namespaces), and clears the pointers.
+template <class Agent, std::size_t N>
+void stop_suite_network(Agent* (&agents)[N], TestNetwork*& net) {
+    for (Agent*& agent : agents) {
+        delete agent;
+        agent = nullptr;
+    }
+    delete net;
+    net = nullptr;
+}
 
 }  // namespace zil_test
 

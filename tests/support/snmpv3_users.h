@@ -36,6 +36,14 @@ inline const std::vector<V3User>& v3_test_users() {
     return users;
 }
 
+// The user of that name; the first user when there is none.
+inline const V3User& v3_test_user(const std::string& name) {
+    for (const V3User& u : v3_test_users()) {
+        if (u.name == name) return u;
+    }
+    return v3_test_users().front();
+}
+
 // createUser and access lines of snmpd.conf for `users`; `write` grants
 // write access too (rwuser instead of rouser).
 inline std::vector<std::string> snmpd_v3_config(const std::vector<V3User>& users, bool write = false) {

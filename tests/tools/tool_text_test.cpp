@@ -33,6 +33,15 @@ TEST(ErrorText, EveryPublicCodeHasItsOwnSentence) {
     EXPECT_NE(std::string(error_sentence(18)).find("inconsistentName"), std::string::npos);
 }
 
+TEST(ErrorText, GeneralFailureNamesEachOfItsMeanings) {
+    // -1 is the version format and the library's general failure alike: a
+    // sentence naming one of them would mislead about the others.
+    const std::string sentence = error_sentence(ZIL_E_VERSION_FORMAT);
+    for (const char* meaning : {"version", "address", "socket", "internal"}) {
+        EXPECT_NE(sentence.find(meaning), std::string::npos) << meaning;
+    }
+}
+
 TEST(ErrorText, FailureMessageIsOneSentenceWithTheCode) {
     EXPECT_EQ(failure_message("cannot open the printer at 10.0.0.5", ZIL_E_TIMEOUT),
               "cannot open the printer at 10.0.0.5: the device did not answer within the time-out and retries "

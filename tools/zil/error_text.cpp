@@ -15,7 +15,10 @@ struct ErrorEntry {
 // pass through unchanged (1 to 18).
 constexpr ErrorEntry kErrors[] = {
     {0, "success"},
-    {-1, "the printer controller reported its version in a form the library does not understand"},
+    // -1 is the library's general failure as well as the version format.
+    {-1, "the request failed: the printer controller reported its version in a form the library does not "
+         "understand, an address could not be read, the network refused a socket setting, or an unexpected "
+         "internal error occurred"},
     {-2, "the request was refused as invalid: an address that does not fit the protocol, a value out of "
          "range, or a device that is not a supported printer model"},
     {-3, "the library ran out of memory or could not start its network address service"},

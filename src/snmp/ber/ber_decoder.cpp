@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::int32_t kMaxErrorStatus = 18;  // inconsistentName
+constexpr std::int32_t kMaxErrorStatus = lus::kErrorInconsistentName;
 constexpr char kStandardTrapPrefix[] = "1.3.6.1.6.3.1.1.5.0";
 
 void log_error(const char* line) { luc_snmp_log().session()->log(LOG_ERROR, "%s", line); }

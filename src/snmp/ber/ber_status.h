@@ -1,13 +1,6 @@
-// Status codes of the message codec (the sessions test for them).
+// Status codes of the message codec: lus::kEncodeOverflow (the message does
+// not fit the target's maximum message size) and lus::kDecodeFormat (the
+// received message is malformed), defined in the library's one table.
 #pragma once
 
-#include <cstdint>
-
-namespace lus {
-
-// The message does not fit the target's maximum message size.
-inline constexpr std::int32_t kEncodeOverflow = -211;
-// The received message is malformed.
-inline constexpr std::int32_t kDecodeFormat = -250;
-
-}  // namespace lus
+#include "framework/status.h"

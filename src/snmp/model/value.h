@@ -6,19 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/status.h"  // lus::kIndexMismatch
 #include "snmp/model/buffer.h"
 #include "snmp/model/value_visitor.h"
 
 class ILusOid;
-
-namespace lus {
-
-// Status codes of the model besides the shared ones.
-enum : std::int32_t {
-    kIndexMismatch = -401,  // index arc above 255, or a length/type arc that does not match
-};
-
-}  // namespace lus
 
 class ILusValue {
 public:

@@ -5,15 +5,9 @@
 
 #include <cstdint>
 
+#include "framework/status.h"  // lus::kVarBindOtherError
 #include "snmp/model/oid.h"
 #include "snmp/model/value.h"
-
-namespace lus {
-
-// Status of a binding that the agent's error index does not point at.
-inline constexpr std::int32_t kVarBindOtherError = 100;
-
-}  // namespace lus
 
 class ILusVarBind {
 public:

@@ -4,14 +4,7 @@
 
 #include <cstdint>
 
-namespace lus {
-
-enum : std::int32_t {
-    kSnmpFailed = -200,    // a Net-SNMP error without a closer code
-    kSnmpSecurity = -214,  // the agent refused the user, key or security level
-};
-
-}  // namespace lus
+#include "framework/status.h"  // lus::kSnmpFailed, lus::kSnmpSecurity
 
 namespace NLusV3Map {
 

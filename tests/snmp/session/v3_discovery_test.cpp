@@ -31,14 +31,7 @@ protected:
             if (!s_setup.require(*s_agents[i], "snmpd in namespace")) return;
         }
     }
-    static void TearDownTestSuite() {
-        for (auto*& agent : s_agents) {
-            delete agent;
-            agent = nullptr;
-        }
-        delete s_net;
-        s_net = nullptr;
-    }
+    static void TearDownTestSuite() { zil_test::stop_suite_network(s_agents, s_net); }
     void SetUp() override {
         ZIL_REQUIRE_NETNS(s_setup);
     }

@@ -46,12 +46,7 @@ inline Target v3_target(const V3User& user, const V3Spec& conf) {
     return target;
 }
 
-inline const V3User& user_named(const std::string& name) {
-    for (const V3User& u : zil_test::v3_test_users()) {
-        if (u.name == name) return u;
-    }
-    return zil_test::v3_test_users().front();
-}
+inline const V3User& user_named(const std::string& name) { return zil_test::v3_test_user(name); }
 
 inline Session v3_session() { return Session(lus_create_v3_request_session()); }
 
