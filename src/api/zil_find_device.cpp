@@ -42,17 +42,16 @@ const char* default_destination(std::int32_t transport) {
 
 // Text form of the first value of an answer (its sysObjectID); null when the
 // answer has none, or (with *status -3) when memory ran out.
-ILusBuffer* first_value_text(const ILusPdu* pdu, std::int32_t* status) {
+luc::Owned<ILusBuffer> first_value_text(const ILusPdu* pdu, std::int32_t* status) {
     if (pdu == nullptr) return nullptr;
     const ILusVarBindList* bindings = pdu->get_varbind_list();
     if (bindings == nullptr || bindings->count() == 0) return nullptr;
     const ILusVarBind* first = bindings->at(0);
     if (first == nullptr || first->get_value() == nullptr) return nullptr;
     std::int32_t text_status = luc::kOk;
-    ILusBuffer* text = first->get_value()->to_text(&text_status);
-    if (text == nullptr || text_status == luc::kNoMemory) {
+    luc::Owned<ILusBuffer> text(first->get_value()->to_text(&text_status));
+    if (!text || text_status == luc::kNoMemory) {
         // Not an answer without a sysObjectID: the device would be dropped silently.
-        if (text != nullptr) text->release();
         *status = luc::kNoMemory;
         return nullptr;
     }
@@ -73,10 +72,7 @@ const char* zil_find_model_for_oid(const char* oid) {
 
 CZilFindDevice::CZilFindDevice() = default;
 
-CZilFindDevice::~CZilFindDevice() {
-    discard_result();
-    if (m_pFindDeviceSnmp != nullptr) m_pFindDeviceSnmp->release();
-}
+CZilFindDevice::~CZilFindDevice() { discard_result(); }
 
 std::int32_t CZilFindDevice::find(const char* destination, std::int32_t transport, std::int32_t version,
                                   const ZilUsmParameters* usm_record, IZilPluginUSM* usm,
@@ -94,15 +90,12 @@ std::int32_t CZilFindDevice::find(const char* destination, std::int32_t transpor
 
     // Preparation: the previous component and result go first, so a failed
     // discovery leaves nothing to read.
-    if (m_pFindDeviceSnmp != nullptr) {
-        m_pFindDeviceSnmp->release();
-        m_pFindDeviceSnmp = nullptr;
-    }
+    m_pFindDeviceSnmp.reset();
     discard_result();
 
     std::int32_t status = luc::kOk;
-    m_pFindDeviceSnmp = luc_create_find_device_snmp(&status);
-    if (m_pFindDeviceSnmp == nullptr) {
+    m_pFindDeviceSnmp.reset(luc_create_find_device_snmp(&status));
+    if (!m_pFindDeviceSnmp) {
         log_step("luc_create_find_device_snmp()");
         return status != luc::kOk ? status : luc::kNoMemory;
     }
@@ -139,8 +132,7 @@ std::int32_t CZilFindDevice::find(const char* destination, std::int32_t transpor
         return status;
     }
     if (answers == nullptr) return luc::kOk;
-    status = keep_answers(answers);
-    answers->release();
+    status = keep_answers(luc::Owned<ILusSnmpPacketList>(answers));
     if (status != luc::kOk) {
         discard_result();
         return status;
@@ -149,13 +141,13 @@ std::int32_t CZilFindDevice::find(const char* destination, std::int32_t transpor
     return luc::kOk;
 }
 
-std::int32_t CZilFindDevice::keep_answers(ILusSnmpPacketList* answers) {
+std::int32_t CZilFindDevice::keep_answers(luc::Owned<ILusSnmpPacketList> answers) {
     std::int32_t status = luc::kOk;
     ILusListIterator* it = answers->begin(&status);
     if (it == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
     for (ILusSnmpPacket* packet = answers->get(it); packet != nullptr && status == luc::kOk;
          answers->advance(it), packet = answers->get(it)) {
-        ILusBuffer* oid = first_value_text(packet->get_pdu(), &status);
+        const luc::Owned<ILusBuffer> oid = first_value_text(packet->get_pdu(), &status);
         if (status != luc::kOk) break;
         const char* address = nullptr;
         if (ILusSnmpTarget* target = packet->get_target(); target != nullptr) {
@@ -164,7 +156,6 @@ std::int32_t CZilFindDevice::keep_answers(ILusSnmpPacketList* answers) {
             }
         }
         status = keep_answer(oid != nullptr ? oid->data() : "", address);
-        if (oid != nullptr) oid->release();
     }
     answers->release_iterator(it);
     return status;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/owned.h"
 #include "zil.h"
 
 class ILucFindDeviceSnmp;
@@ -51,11 +52,12 @@ public:
 
 private:
     void discard_result();
-    // keep_answer for every packet of a discovery's answer list, in list order.
-    std::int32_t keep_answers(ILusSnmpPacketList* answers);
+    // keep_answer for every packet of a discovery's answer list, in list
+    // order; the list goes with the call.
+    std::int32_t keep_answers(luc::Owned<ILusSnmpPacketList> answers);
     bool passes_filters(const char* oid) const;
 
-    ILucFindDeviceSnmp* m_pFindDeviceSnmp = nullptr;  // of the last discovery
+    luc::Owned<ILucFindDeviceSnmp> m_pFindDeviceSnmp;  // of the last discovery
     bool m_has_result = false;
     std::int32_t m_count = 0;
     std::int32_t m_position = 0;

@@ -13,8 +13,8 @@ CZilHandle* zil_create_handle(std::int32_t* status) {
     CZilHandle* handle = new (std::nothrow) CZilHandle();
     if (handle != nullptr) {
         handle->m_pFind = new (std::nothrow) CZilFindDevice();
-        if (handle->m_pFind != nullptr) handle->m_pUsm = zil_create_plugin_usm();
-        if (handle->m_pUsm == nullptr) {
+        if (handle->m_pFind != nullptr) handle->m_pUsm.reset(zil_create_plugin_usm());
+        if (!handle->m_pUsm) {
             delete handle;
             handle = nullptr;
         }
@@ -25,11 +25,10 @@ CZilHandle* zil_create_handle(std::int32_t* status) {
 
 CZilHandle::~CZilHandle() {
     // The option and status objects point into the plug-in's texts: the
-    // plug-in goes last.
+    // plug-in, a member, goes after them.
     set_option(nullptr);
     delete m_pFind;
     set_status(nullptr);
-    if (m_pUsm != nullptr) m_pUsm->release();
 }
 
 void CZilHandle::set_option(CZilDevCommOption* option) {

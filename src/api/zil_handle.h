@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/owned.h"
 #include "zil.h"
 
 class CZilDevCommOption;
@@ -28,7 +29,7 @@ public:
     CZilDevCommOption* option() const { return m_pOption; }
     CZilFindDevice* find() const { return m_pFind; }
     CZilDeviceStatus* status() const { return m_pStatus; }
-    IZilPluginUSM* usm() const { return m_pUsm; }
+    IZilPluginUSM* usm() const { return m_pUsm.get(); }
 
     // Replace the device objects, destroying the ones held.
     void set_option(CZilDevCommOption* option);
@@ -44,7 +45,7 @@ private:
     char m_community_get_option[kCommunitySize] = {};
     char m_community_write[kCommunitySize] = {};
     CZilDeviceStatus* m_pStatus = nullptr;
-    IZilPluginUSM* m_pUsm = nullptr;
+    luc::Owned<IZilPluginUSM> m_pUsm;
 };
 
 // A new handle with its discovery object and USM plug-in (defaults); null with

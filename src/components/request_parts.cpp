@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/status.h"
+#include "snmp/model/oid.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
 
@@ -17,14 +18,10 @@ CLucRequestParts::CLucRequestParts() { set_community("public"); }
 CLucRequestParts::~CLucRequestParts() { release_all(); }
 
 void CLucRequestParts::release_all() {
-    if (m_peer != nullptr) m_peer->release();
-    if (m_pdu != nullptr) m_pdu->release();
-    if (m_community_target != nullptr) m_community_target->release();
-    if (m_v3_target != nullptr) m_v3_target->release();
-    m_peer = nullptr;
-    m_pdu = nullptr;
-    m_community_target = nullptr;
-    m_v3_target = nullptr;
+    m_peer.reset();
+    m_pdu.reset();
+    m_community_target.reset();
+    m_v3_target.reset();
 }
 
 void CLucRequestParts::set_community(const char* text) {
@@ -46,8 +43,8 @@ std::int32_t CLucRequestParts::init(const char* address, ILucNetworkAddress::EPr
                                     unsigned max_message_size) {
     release_all();  // a second init starts afresh instead of leaking
     std::int32_t status = luc::kOk;
-    m_peer = luc_create_network_address(&status);
-    if (m_peer == nullptr) return status;
+    m_peer.reset(luc_create_network_address(&status));
+    if (!m_peer) return status;
     status = m_peer->set(address, protocol, port);
     if (status != luc::kOk) return status;
 
@@ -60,13 +57,13 @@ std::int32_t CLucRequestParts::init(const char* address, ILucNetworkAddress::EPr
     m_version = version;
     ILusSnmpTarget* target = nullptr;
     if (version == kVersionV3) {
-        m_v3_target = lus_create_v3_target(&status);
-        if (m_v3_target == nullptr) return status;
+        m_v3_target.reset(lus_create_v3_target(&status));
+        if (!m_v3_target) return status;
         target = m_v3_target->as_target();
         target->set_timeout(timeout);
         target->set_retries(retries);
         target->set_version(kVersionV3);
-        status = target->set_address(m_peer);
+        status = target->set_address(m_peer.get());
         if (status != luc::kOk) return status;
         // Refusals (a user name over 32 characters) leave the field empty.
         const LucV3Params none{};
@@ -79,19 +76,31 @@ std::int32_t CLucRequestParts::init(const char* address, ILucNetworkAddress::EPr
         m_v3_target->set_priv_pass_phrase(p.priv_pass_phrase);
         m_v3_target->set_context_name(p.context_name);
     } else {
-        m_community_target = lus_create_community_target(&status);
-        if (m_community_target == nullptr) return status;
+        m_community_target.reset(lus_create_community_target(&status));
+        if (!m_community_target) return status;
         target = m_community_target->as_target();
         target->set_timeout(timeout);
         target->set_retries(retries);
         target->set_version(ILusSnmpTarget::VERSION_1);
         status = m_community_target->set_community(m_community);
         if (status != luc::kOk) return status;
-        status = target->set_address(m_peer);
+        status = target->set_address(m_peer.get());
         if (status != luc::kOk) return status;
     }
     target->set_max_message_size(size);
 
-    m_pdu = lus_create_pdu(&status);
+    m_pdu.reset(lus_create_pdu(&status));
     return status;
+}
+
+std::int32_t CLucRequestParts::add_oid(const char* oid, bool append_zero) {
+    if (!m_pdu) return luc::kNotInitialised;
+    std::int32_t status = luc::kOk;
+    luc::Owned<ILusOid> id(lus_create_oid_text(oid, &status));
+    if (!id) return status;
+    if (append_zero) {
+        status = id->append_text("0");
+        if (status != luc::kOk) return status;
+    }
+    return m_pdu->add(id.release(), nullptr);  // the PDU takes it, also when it fails
 }

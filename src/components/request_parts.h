@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "components/v3_params.h"
+#include "framework/owned.h"
+#include "framework/status.h"
+#include "net/address_service.h"
 #include "net/network_address.h"
 
 class ILusPdu;
@@ -33,7 +36,11 @@ public:
     std::int32_t init(const char* address, ILucNetworkAddress::EProtocol protocol, std::uint16_t port, int version,
                       const LucV3Params* params, int timeout, int retries, unsigned max_message_size);
 
-    ILusPdu* pdu() const { return m_pdu; }
+    // Adds the OID (with the arc 0 appended when asked) to the PDU, without a
+    // value. An invalid text -> -2; before init -> not initialised.
+    std::int32_t add_oid(const char* oid, bool append_zero);
+
+    ILusPdu* pdu() const { return m_pdu.get(); }
     // The target of every exchange: SNMPv3 when the version is 2.
     ILusSnmpTarget* current_target() const;
     const char* community() const { return m_community; }
@@ -41,10 +48,35 @@ public:
 private:
     void release_all();
 
-    ILusPdu* m_pdu = nullptr;
-    ILusCommunityTarget* m_community_target = nullptr;
-    ILusV3Target* m_v3_target = nullptr;
-    ILucNetworkAddress* m_peer = nullptr;
+    luc::Owned<ILusPdu> m_pdu;
+    luc::Owned<ILusCommunityTarget> m_community_target;
+    luc::Owned<ILusV3Target> m_v3_target;
+    luc::Owned<ILucNetworkAddress> m_peer;
     char m_community[kCommunitySize] = {};
     std::int32_t m_version = 0;
+};
+
+// A request component answers these calls alike, through its parts.
+template <class Interface>
+class CLucRequestComponent : public Interface {
+public:
+    void release() override { delete this; }
+
+    void set_community(const char* text) override { m_parts.set_community(text); }
+
+    std::int32_t init(const char* address, ILucNetworkAddress::EProtocol protocol, std::uint16_t port,
+                      int version, const LucV3Params* params, int timeout, int retries,
+                      unsigned max_message_size) override {
+        return m_parts.init(address, protocol, port, version, params, timeout, retries, max_message_size);
+    }
+
+    std::int32_t get_protocol(const char* address, ILucNetworkAddress::EProtocol* out) override {
+        if (address == nullptr || out == nullptr) return luc::kInvalidArg;
+        return luc_address_protocol(address, out);
+    }
+
+protected:
+    ~CLucRequestComponent() override = default;
+
+    CLucRequestParts m_parts;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/model/oid.h"
 #include "snmp/model/pdu.h"
@@ -62,15 +63,12 @@ std::int32_t set_empty_cell(ILusVarBind* binding, const char* column, const char
     std::int32_t status = name.assign(column);
     if (status == luc::kOk) status = name.append(index);
     if (status != luc::kOk) return status;
-    ILusOid* oid = lus_create_oid_text(name.c_str(), &status);
-    if (oid == nullptr) return status;
-    ILusValue* empty = lus_create_value(ILusValue::SYNTAX_NULL, &status);
-    if (empty == nullptr) {
-        oid->release();
-        return status;
-    }
-    binding->set_oid(oid);
-    binding->set_value(empty);
+    luc::Owned<ILusOid> oid(lus_create_oid_text(name.c_str(), &status));
+    if (!oid) return status;
+    luc::Owned<ILusValue> empty(lus_create_value(ILusValue::SYNTAX_NULL, &status));
+    if (!empty) return status;
+    binding->set_oid(oid.release());
+    binding->set_value(empty.release());
     return luc::kOk;
 }
 

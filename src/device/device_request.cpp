@@ -2,6 +2,7 @@
 
 #include "device/usm_plugin.h"
 #include "framework/log.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/model/packet_list.h"
 
@@ -11,14 +12,6 @@ void log_step(const char* step, std::int32_t status) {
     (void)status;  // the line shows the step name alone
     luc_log("Zil", LOG_ERROR, "%s", step);
 }
-
-// Releases the component when the scope ends.
-struct SComponent {
-    ILucGetData* p;
-    ~SComponent() {
-        if (p != nullptr) p->release();
-    }
-};
 
 }  // namespace
 
@@ -55,8 +48,8 @@ SZilConnection zil_make_connection(const char* address, std::int32_t protocol, s
 ILucGetData* zil_begin_request(const SZilConnection& c, const char* const* oids, std::size_t count,
                                bool append_zero, std::int32_t* status) {
     std::int32_t st = luc::kOk;
-    ILucGetData* data = luc_create_get_data(&st);
-    if (data == nullptr) {
+    luc::Owned<ILucGetData> data(luc_create_get_data(&st));
+    if (!data) {
         log_step("luc_create_get_data()", st);
         luc::set_status(status, st);
         return nullptr;
@@ -66,7 +59,6 @@ ILucGetData* zil_begin_request(const SZilConnection& c, const char* const* oids,
                     c.max_message_size);
     if (st != luc::kOk) {
         log_step("pGetData->init()", st);
-        data->release();
         luc::set_status(status, st);
         return nullptr;
     }
@@ -74,30 +66,29 @@ ILucGetData* zil_begin_request(const SZilConnection& c, const char* const* oids,
         st = data->add_oid_string(oids[i], append_zero);
         if (st != luc::kOk) {
             log_step("pGetData->add_oid_string()", st);
-            data->release();
             luc::set_status(status, st);
             return nullptr;
         }
     }
     luc::set_status(status, luc::kOk);
-    return data;
+    return data.release();  // the caller's
 }
 
 std::int32_t zil_get_string(const SZilConnection& c, const char* oid, bool append_zero, char* out,
                             std::size_t size, bool log_failure) {
     std::int32_t status = luc::kOk;
-    SComponent data{zil_begin_request(c, &oid, 1, append_zero, &status)};
-    if (data.p == nullptr) return status;
-    status = data.p->get_string(out, size);
+    const luc::Owned<ILucGetData> data(zil_begin_request(c, &oid, 1, append_zero, &status));
+    if (!data) return status;
+    status = data->get_string(out, size);
     if (status != luc::kOk && log_failure) log_step("pGetData->get_data()", status);
     return status;
 }
 
 std::int32_t zil_get_integer(const SZilConnection& c, const char* oid, bool append_zero, int* out) {
     std::int32_t status = luc::kOk;
-    SComponent data{zil_begin_request(c, &oid, 1, append_zero, &status)};
-    if (data.p == nullptr) return status;
-    status = data.p->get_integer(out);
+    const luc::Owned<ILucGetData> data(zil_begin_request(c, &oid, 1, append_zero, &status));
+    if (!data) return status;
+    status = data->get_integer(out);
     if (status != luc::kOk) log_step("pGetData->get_data()", status);
     return status;
 }
@@ -105,21 +96,20 @@ std::int32_t zil_get_integer(const SZilConnection& c, const char* oid, bool appe
 std::int32_t zil_get_integers(const SZilConnection& c, const char* const* oids, std::size_t oid_count,
                               bool append_zero, int* out, int count) {
     std::int32_t status = luc::kOk;
-    SComponent data{zil_begin_request(c, oids, oid_count, append_zero, &status)};
-    if (data.p == nullptr) return status;
-    status = data.p->get_integers(out, count);
+    const luc::Owned<ILucGetData> data(zil_begin_request(c, oids, oid_count, append_zero, &status));
+    if (!data) return status;
+    status = data->get_integers(out, count);
     if (status != luc::kOk) log_step("pGetData->get_data()", status);
     return status;
 }
 
+CZilTableRows::CZilTableRows() = default;
+
 CZilTableRows::~CZilTableRows() { reset(); }
 
 void CZilTableRows::reset() {
-    if (m_rows != nullptr) {
-        if (m_it != nullptr) m_rows->release_iterator(m_it);
-        m_rows->release();
-    }
-    m_rows = nullptr;
+    if (m_rows != nullptr && m_it != nullptr) m_rows->release_iterator(m_it);
+    m_rows.reset();
     m_it = nullptr;
     m_started = false;
 }
@@ -128,11 +118,11 @@ std::int32_t CZilTableRows::walk(const SZilConnection& c, const char* const* col
     reset();
     if (columns == nullptr || count == 0) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
-    SComponent data{zil_begin_request(c, columns, count, false, &status)};
-    if (data.p == nullptr) return status;
-    m_rows = lus_create_object_list(&status);
-    if (m_rows == nullptr) return status;
-    status = data.p->get_data(m_rows, columns[0]);
+    const luc::Owned<ILucGetData> data(zil_begin_request(c, columns, count, false, &status));
+    if (!data) return status;
+    m_rows.reset(lus_create_object_list(&status));
+    if (!m_rows) return status;
+    status = data->get_data(m_rows.get(), columns[0]);
     if (status != luc::kOk) {
         log_step("pGetData->get_data()", status);
         reset();

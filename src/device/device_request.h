@@ -9,6 +9,7 @@
 
 #include "components/get_data.h"
 #include "components/v3_params.h"
+#include "framework/owned.h"
 #include "net/network_address.h"
 
 class ILusObjectList;
@@ -58,7 +59,7 @@ std::int32_t zil_get_integers(const SZilConnection& connection, const char* cons
 // The rows of one GetNext walk, released with this object.
 class CZilTableRows {
 public:
-    CZilTableRows() = default;
+    CZilTableRows();
     ~CZilTableRows();
     CZilTableRows(const CZilTableRows&) = delete;
     CZilTableRows& operator=(const CZilTableRows&) = delete;
@@ -72,7 +73,7 @@ public:
 private:
     void reset();
 
-    ILusObjectList* m_rows = nullptr;
+    luc::Owned<ILusObjectList> m_rows;
     ILusListIterator* m_it = nullptr;
     bool m_started = false;
 };

@@ -8,6 +8,7 @@
 #include "device/supported_device.h"
 #include "device/text_copy.h"
 #include "framework/log.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 
 namespace {
@@ -33,8 +34,8 @@ std::int32_t CZilMirrenHighOption::Init(EProtocol protocol, const char* address,
 
 std::int32_t CZilMirrenHighOption::is_supported_device() {
     std::int32_t status = luc::kOk;
-    ILucGetData* data = luc_create_get_data(&status);
-    if (data == nullptr) {
+    const luc::Owned<ILucGetData> data(luc_create_get_data(&status));
+    if (!data) {
         log_step("luc_create_get_data()");
         return status;
     }
@@ -42,28 +43,22 @@ std::int32_t CZilMirrenHighOption::is_supported_device() {
     ILucNetworkAddress::EProtocol recognised = ILucNetworkAddress::PROTOCOL_NONE;
     status = data->get_protocol(m_address, &recognised);
     if (status == luc::kOk && recognised != m_protocol) status = luc::kInvalidArg;
-    if (status != luc::kOk) {
-        data->release();
-        return status;
-    }
+    if (status != luc::kOk) return status;
     if (m_community_set) data->set_community(m_community);
     status = data->init(m_address, static_cast<ILucNetworkAddress::EProtocol>(m_protocol), m_port, m_version,
                         &m_v3_params, static_cast<int>(m_timeout), static_cast<int>(m_retries),
                         m_max_message_size);
     if (status != luc::kOk) {
         log_step("pGetData->init()");
-        data->release();
         return status;
     }
     status = data->add_oid_string(kSysObjectId, true);
     if (status != luc::kOk) {
         log_step("pGetData->add_oid_string()");
-        data->release();
         return status;
     }
     char text[sizeof m_device_oid] = {};
     status = data->get_string(text, sizeof text);
-    data->release();
     if (status != luc::kOk) return status;
     zil_copy_text(m_device_oid, text);
     return zil_is_supported_device_oid(text) ? luc::kOk : luc::kInvalidArg;

@@ -5,6 +5,7 @@
 
 #include "device/row_values.h"
 #include "device/text_copy.h"
+#include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/model/buffer.h"
 #include "snmp/model/oid.h"
@@ -56,12 +57,11 @@ ZilDateTime zil_decode_date_time(const ILusValue* value) {
     std::uint8_t b[7] = {};
     if (value != nullptr) {
         std::int32_t status = luc::kOk;
-        ILusBuffer* bytes = value->to_text(&status);
-        if (bytes == nullptr || status == luc::kNoMemory) zil_row_note_failure(luc::kNoMemory);
-        if (bytes != nullptr) {
+        const luc::Owned<ILusBuffer> bytes(value->to_text(&status));
+        if (!bytes || status == luc::kNoMemory) zil_row_note_failure(luc::kNoMemory);
+        if (bytes) {
             const std::size_t n = bytes->length() < sizeof b ? bytes->length() : sizeof b;
             if (n > 0) std::memcpy(b, bytes->data(), n);
-            bytes->release();
         }
     }
     ZilDateTime t{};
@@ -161,17 +161,14 @@ std::int32_t zil_job_id_from_oid(const char* oid_text, std::size_t offset, char*
     out[0] = '\0';
     const char* index_text = std::strlen(oid_text) > offset ? oid_text + offset : "";
     std::int32_t status = luc::kOk;
-    ILusOid* index = lus_create_oid_text(index_text, &status);
-    if (index == nullptr) return status;
-    if (index->length() < 2) {
-        index->release();
-        return luc::kInvalidArg;
-    }
+    const luc::Owned<ILusOid> index(lus_create_oid_text(index_text, &status));
+    if (!index) return status;
+    if (index->length() < 2) return luc::kInvalidArg;
     status = index->remove(0, 2);
-    ILusValue* bytes = nullptr;
-    if (status == luc::kOk) bytes = lus_create_value(ILusValue::SYNTAX_OCTETS, &status);
-    if (bytes != nullptr) {
-        status = index->length() == 0 ? luc::kOk : bytes->read_index(index, true, 8);
+    luc::Owned<ILusValue> bytes;
+    if (status == luc::kOk) bytes.reset(lus_create_value(ILusValue::SYNTAX_OCTETS, &status));
+    if (bytes) {
+        status = index->length() == 0 ? luc::kOk : bytes->read_index(index.get(), true, 8);
         if (status == luc::kOk) {
             std::size_t n = 0;
             const std::uint8_t* data = bytes->get_bytes(&n, nullptr);
@@ -180,17 +177,15 @@ std::int32_t zil_job_id_from_oid(const char* oid_text, std::size_t offset, char*
             if (len > 0) std::memcpy(out, data, len);
             out[len] = '\0';
         }
-        bytes->release();
     }
-    index->release();
     return status;
 }
 
 std::int32_t zil_cancel_job_index(const char* job_id, char* out, std::size_t size) {
     if (job_id == nullptr || out == nullptr || size == 0) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
-    ILusOid* index = lus_create_oid_text("101", &status);
-    if (index == nullptr) return status;
+    const luc::Owned<ILusOid> index(lus_create_oid_text("101", &status));
+    if (!index) return status;
     status = index->append_index_text(job_id, ILusValue::SYNTAX_OCTETS, false);
     if (status == luc::kOk) {
         const char* text = index->text();
@@ -200,6 +195,5 @@ std::int32_t zil_cancel_job_index(const char* job_id, char* out, std::size_t siz
             std::memcpy(out, text, std::strlen(text) + 1);
         }
     }
-    index->release();
     return status;
 }

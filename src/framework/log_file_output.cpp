@@ -10,6 +10,7 @@
 #include "framework/byte_string.h"
 #include "framework/log_file_open.h"
 #include "framework/log_null.h"
+#include "framework/log_output_query.h"
 #include "framework/query.h"
 
 namespace {
@@ -20,13 +21,7 @@ public:
         if (m_file != nullptr) std::fclose(m_file);
     }
 
-    std::int32_t query_interface(LucIid iid, void** out) override {
-        ILucLogOutput* primary = this;
-        return luc_query_table(iid, out,
-                               {{kIidLucUnknown, primary},
-                                {kIidLucLogOutput, primary},
-                                {kIidLucLogFileOutput, static_cast<ILucLogFileOutput*>(this)}});
-    }
+    std::int32_t query_interface(LucIid iid, void** out) override { return luc_query_log_file_output(this, iid, out); }
     void release() override { delete this; }
     const char* get_type() override { return "file"; }
     const char* get_name() override { return m_name.c_str(); }

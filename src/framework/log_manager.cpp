@@ -6,6 +6,7 @@
 
 #include "framework/log_file_output.h"
 #include "framework/log_null.h"
+#include "framework/owned.h"
 #include "framework/log_stdout_output.h"
 
 namespace {
@@ -138,14 +139,12 @@ ILucLogOutput* CLucLogManager::get_output(const char* type, const char* instance
         return factory != nullptr ? factory->create(nullptr, nullptr) : nullptr;
     }
     if (factory == nullptr) return nullptr;
-    ILucLogOutput* output = factory->create(instance_name, nullptr);
+    luc::Owned<ILucLogOutput> output(factory->create(instance_name, nullptr));
     // A factory out of memory answers its null output, which is not ours to own.
-    if (output == nullptr || !luc_log_output_same_name(output, instance_name)) return output;
-    if (!m_outputs.push_back(output)) {
-        output->release();
-        return factory->create(nullptr, nullptr);
-    }
-    return output;
+    if (!output || !luc_log_output_same_name(output.get(), instance_name)) return output.release();
+    if (m_outputs.push_back(output.get())) return output.release();  // the manager's now
+    output.reset();
+    return factory->create(nullptr, nullptr);
 }
 
 ILucLogOutput* CLucLogManager::find_output(const char* instance_name, std::int32_t* status) {

@@ -1,5 +1,6 @@
 #include "framework/log_null.h"
 
+#include "framework/log_output_query.h"
 #include "framework/query.h"
 
 namespace {
@@ -38,11 +39,9 @@ public:
 };
 
 template <class TInterface>
-class CLucNullOutputBase : public TInterface {
+class CLucNullOutputBase : public CLucUnknownBase<TInterface> {
 public:
     constexpr CLucNullOutputBase(const char* name) noexcept : m_name(name) {}
-    std::int32_t query_interface_outer(LucIid iid, void** out) override { return this->query_interface(iid, out); }
-    std::int32_t unsupported_entry() override { return luc::kNotSupported; }
     void release() override {}
     const char* get_type() override { return m_name; }
     const char* get_name() override { return m_name; }
@@ -55,22 +54,13 @@ private:
 class CLucNullStandardOutput final : public CLucNullOutputBase<ILucLogOutput> {
 public:
     constexpr CLucNullStandardOutput() noexcept : CLucNullOutputBase("null_standard") {}
-    std::int32_t query_interface(LucIid iid, void** out) override {
-        ILucLogOutput* primary = this;
-        return luc_query_table(iid, out, {{kIidLucUnknown, primary}, {kIidLucLogOutput, primary}});
-    }
+    std::int32_t query_interface(LucIid iid, void** out) override { return luc_query_log_output(this, iid, out); }
 };
 
 class CLucNullFileOutput final : public CLucNullOutputBase<ILucLogFileOutput> {
 public:
     constexpr CLucNullFileOutput() noexcept : CLucNullOutputBase("null_file") {}
-    std::int32_t query_interface(LucIid iid, void** out) override {
-        ILucLogOutput* primary = this;
-        return luc_query_table(iid, out,
-                               {{kIidLucUnknown, primary},
-                                {kIidLucLogOutput, primary},
-                                {kIidLucLogFileOutput, static_cast<ILucLogFileOutput*>(this)}});
-    }
+    std::int32_t query_interface(LucIid iid, void** out) override { return luc_query_log_file_output(this, iid, out); }
     bool set_max_size(std::uint32_t) override { return true; }
     std::int32_t set_path(const char*) override { return luc::kOk; }
 };

@@ -69,15 +69,19 @@ std::int32_t CLucLogSession::add_output(ILucLogOutput* output) {
     return m_outputs.push_back(output) ? luc::kOk : luc::kNoMemory;
 }
 
-void CLucLogSession::set_level(std::int32_t mask) {
+std::int32_t CLucLogSession::read_locked(const std::int32_t& setting) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_level = mask;
+    return setting;
 }
 
-std::int32_t CLucLogSession::get_level() {
+void CLucLogSession::write_locked(std::int32_t& setting, std::int32_t value) {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_level;
+    setting = value;
 }
+
+void CLucLogSession::set_level(std::int32_t mask) { write_locked(m_level, mask); }
+
+std::int32_t CLucLogSession::get_level() { return read_locked(m_level); }
 
 void CLucLogSession::rebuild_indent() {
     m_indent_text.clear();
@@ -95,39 +99,27 @@ void CLucLogSession::set_indent(std::int32_t depth) {
     rebuild_indent();
 }
 
-std::int32_t CLucLogSession::get_indent() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_indent;
-}
+std::int32_t CLucLogSession::get_indent() { return read_locked(m_indent); }
 
 std::int32_t CLucLogSession::set_columns(std::int32_t switches) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_columns = switches;
+    write_locked(m_columns, switches);
     return luc::kOk;
 }
 
-std::int32_t CLucLogSession::get_columns() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_columns;
-}
+std::int32_t CLucLogSession::get_columns() { return read_locked(m_columns); }
 
 std::int32_t CLucLogSession::set_radix(std::int32_t radix) {
     if (radix != 10 && radix != 16) return luc::kInvalidArg;
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_radix = radix;
+    write_locked(m_radix, radix);
     return luc::kOk;
 }
 
-std::int32_t CLucLogSession::get_radix() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_radix;
-}
+std::int32_t CLucLogSession::get_radix() { return read_locked(m_radix); }
 
 std::int32_t CLucLogSession::log(std::int32_t level, const char* format, ...) {
-    if (format == nullptr) return emit(level, nullptr, nullptr);
     va_list args;
     va_start(args, format);
-    const std::int32_t status = emit(level, format, &args);
+    const std::int32_t status = CLucLogSession::log_v(level, format, args);
     va_end(args);
     return status;
 }

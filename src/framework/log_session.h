@@ -56,6 +56,9 @@ protected:
     std::int32_t emit(std::int32_t level, const char* format, va_list* args);
     bool has_output_named(const char* name) const;  // caller holds m_lock
     void rebuild_indent();                          // caller holds m_lock
+    // A setting read or written under m_lock.
+    std::int32_t read_locked(const std::int32_t& setting);
+    void write_locked(std::int32_t& setting, std::int32_t value);
 
     CLucByteString m_name;
     std::int32_t m_level = 0;

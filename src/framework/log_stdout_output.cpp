@@ -5,16 +5,14 @@
 
 #include "framework/byte_string.h"
 #include "framework/log_null.h"
+#include "framework/log_output_query.h"
 #include "framework/query.h"
 
 namespace {
 
 class CLucStdoutOutput final : public CLucUnknownBase<ILucLogOutput> {
 public:
-    std::int32_t query_interface(LucIid iid, void** out) override {
-        ILucLogOutput* primary = this;
-        return luc_query_table(iid, out, {{kIidLucUnknown, primary}, {kIidLucLogOutput, primary}});
-    }
+    std::int32_t query_interface(LucIid iid, void** out) override { return luc_query_log_output(this, iid, out); }
     void release() override { delete this; }
     const char* get_type() override { return "stdout"; }
     const char* get_name() override { return m_name.c_str(); }

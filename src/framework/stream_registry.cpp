@@ -2,31 +2,15 @@
 
 #include <new>
 
+#include "framework/owned.h"
+
 CLusStreamRegistry::CLusStreamRegistry() noexcept = default;
 
-CLusStreamRegistry::~CLusStreamRegistry() {
-    Node* node = m_head;
-    while (node != nullptr) {
-        Node* next = node->next;
-        delete node;
-        node = next;
-    }
-    m_head = m_tail = nullptr;
-    m_count = 0;
-    m_current = nullptr;
-}
+CLusStreamRegistry::~CLusStreamRegistry() = default;
 
 std::int32_t CLusStreamRegistry::register_factory(ILusTransStreamFactory* factory) noexcept {
     if (factory == nullptr) return luc::kInvalidArg;
-    Node* node = new (std::nothrow) Node{factory, m_tail, nullptr};
-    if (node == nullptr) return luc::kNoMemory;
-    if (m_tail != nullptr) {
-        m_tail->next = node;
-    } else {
-        m_head = node;
-    }
-    m_tail = node;
-    ++m_count;
+    if (!m_factories.push_back(factory)) return luc::kNoMemory;
     m_current = factory;
     return luc::kOk;
 }
@@ -38,12 +22,7 @@ ILusTransStreamFactory* CLusStreamRegistry::swap_current_factory(ILusTransStream
 }
 
 ILusTransStreamFactory* CLusStreamRegistry::factory_at(std::size_t index) const noexcept {
-    Node* node = m_head;
-    while (node != nullptr && index > 0) {
-        node = node->next;
-        --index;
-    }
-    return node != nullptr ? node->factory : nullptr;
+    return index < m_factories.size() ? m_factories[index] : nullptr;
 }
 
 std::int32_t CLusStreamRegistry::encode_packet(ILusSnmpPacket* packet, ILusRawPacket* raw,
@@ -51,12 +30,11 @@ std::int32_t CLusStreamRegistry::encode_packet(ILusSnmpPacket* packet, ILusRawPa
     if (m_current == nullptr) return luc::kNotInitialised;
     if (packet == nullptr || raw == nullptr) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
-    ILusStreamEncoder* encoder = m_current->create_encoder(&status);
-    if (encoder == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    const luc::Owned<ILusStreamEncoder> encoder(m_current->create_encoder(&status));
+    if (!encoder) return status != luc::kOk ? status : luc::kNoMemory;
     encoder->set_raw_packet(raw);
     status = encoder->run(packet);
     if (count != nullptr) *count = encoder->written_count();
-    encoder->release();
     return status;
 }
 
@@ -65,14 +43,12 @@ std::int32_t CLusStreamRegistry::decode_packet(ILusRawPacket* raw, ILusSnmpPacke
     if (m_current == nullptr) return luc::kNotInitialised;
     if (raw == nullptr || packet == nullptr) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
-    ILusStreamDecoder* decoder = m_current->create_decoder(&status);
-    if (decoder == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+    const luc::Owned<ILusStreamDecoder> decoder(m_current->create_decoder(&status));
+    if (!decoder) return status != luc::kOk ? status : luc::kNoMemory;
     decoder->set_raw_packet(raw);
     decoder->set_target_kind(kind);
     decoder->set_header_only(header_only);
-    status = decoder->run(packet);
-    decoder->release();
-    return status;
+    return decoder->run(packet);
 }
 
 CLusStreamRegistry* lus_get_stream_registry() noexcept {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/ptr_array.h"
 #include "framework/status.h"
 
 // The message model lives in higher layers; the registry only passes pointers.
@@ -93,7 +94,7 @@ public:
     // not, and returns the previous current factory so a test can put it back.
     ILusTransStreamFactory* swap_current_factory(ILusTransStreamFactory* factory) noexcept;
 
-    std::size_t factory_count() const noexcept { return m_count; }
+    std::size_t factory_count() const noexcept { return m_factories.size(); }
     // i-th registered factory in registration order, null when out of range.
     ILusTransStreamFactory* factory_at(std::size_t index) const noexcept;
 
@@ -118,15 +119,7 @@ public:
                       std::int32_t kind = -1) noexcept;
 
 private:
-    struct Node {
-        ILusTransStreamFactory* factory;
-        Node* prev;
-        Node* next;
-    };
-
-    Node* m_head = nullptr;
-    Node* m_tail = nullptr;
-    std::size_t m_count = 0;
+    CLucPtrArray<ILusTransStreamFactory> m_factories;  // in registration order
     ILusTransStreamFactory* m_current = nullptr;
 };
 

@@ -1,7 +1,6 @@
 // NLucIpHelpAPI: run-time loading of the IP helper library.
 #include "net/ip_help_api.h"
 
-#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include "framework/log.h"
 #include "framework/status.h"
 #include "net/ip_help_api_testing.h"
+#include "net/loaded_library.h"
 #include "net/platform.h"
 #include "net/socket_api.h"
 
@@ -20,22 +20,12 @@ GetAdaptersAddressesFn GetAdaptersAddresses = nullptr;
 
 namespace {
 
-std::atomic<void*> g_module{nullptr};
-std::mutex g_lock;
-std::atomic<testing::Resolver> g_resolver{nullptr};
-const char* g_library = nullptr;
+CLucLoadedLibrary g_library;
+const char* g_library_name = nullptr;
 
-void* resolve(void* module, const char* name, int* error) {
-    testing::Resolver resolver = g_resolver.load();
-    return resolver != nullptr ? resolver(module, name, error) : NLucPlatform::find_symbol(module, name, error);
+void* open_module() {
+    return luc_load_library(g_library_name != nullptr ? g_library_name : NLucPlatform::kIpHelperLibrary, 0);
 }
-
-struct ModuleKeeper {
-    ~ModuleKeeper() {
-        void* module = g_module.exchange(nullptr);
-        if (module != nullptr) luc_free_library(module, 0);
-    }
-} g_keeper;
 
 struct Entry {
     const char* name;  // the entry point, as logged
@@ -65,7 +55,7 @@ std::int32_t set_api(void* module) {
         int error = 0;
         for (const char* platform_name : NLucPlatform::kIpHelperRequirements[i].names) {
             if (platform_name == nullptr) break;
-            void* symbol = resolve(module, platform_name, &error);
+            void* symbol = g_library.resolve(module, platform_name, &error);
             if (symbol == nullptr) {
                 complete = false;
                 break;
@@ -81,41 +71,27 @@ std::int32_t set_api(void* module) {
     return luc::kOk;
 }
 
-std::int32_t load() {
-    if (g_module.load(std::memory_order_acquire) != nullptr) return luc::kOk;
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_module.load(std::memory_order_relaxed) != nullptr) return luc::kOk;
-    void* module = luc_load_library(g_library != nullptr ? g_library : NLucPlatform::kIpHelperLibrary, 0);
-    if (module == nullptr) return luc::kLoadFailed;
-    std::int32_t status = set_api(module);
-    if (status != luc::kOk) {
-        luc_free_library(module, 0);
-        return status;
-    }
-    g_module.store(module, std::memory_order_release);
-    return luc::kOk;
-}
+std::int32_t load() { return g_library.load(open_module, set_api); }
 
 namespace testing {
 
-void set_resolver(Resolver resolver) { g_resolver.store(resolver); }
+void set_resolver(Resolver resolver) { g_library.set_resolver(resolver); }
 
 void set_library_name(const char* name) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_library = name;
+    std::lock_guard<std::mutex> guard(g_library.lock());
+    g_library_name = name;
 }
 
 void reset() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    void* module = g_module.exchange(nullptr);
-    if (module != nullptr) luc_free_library(module, 0);
-    GetBestInterfaceEx = nullptr;
-    GetAdaptersInfo = nullptr;
-    GetAdaptersAddresses = nullptr;
-    NLucPlatform::clear_ip_helper_symbols();
+    g_library.reset([] {
+        GetBestInterfaceEx = nullptr;
+        GetAdaptersInfo = nullptr;
+        GetAdaptersAddresses = nullptr;
+        NLucPlatform::clear_ip_helper_symbols();
+    });
 }
 
-bool loaded() { return g_module.load() != nullptr; }
+bool loaded() { return g_library.loaded(); }
 
 }  // namespace testing
 }  // namespace NLucIpHelpAPI

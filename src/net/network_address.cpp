@@ -2,6 +2,7 @@
 #include <new>
 #include <utility>
 
+#include "framework/owned.h"
 #include "net/address_service.h"
 #include "net/address_text.h"
 #include "net/network_address.h"
@@ -72,15 +73,12 @@ public:
         *out = nullptr;
         // Out of memory is -3 like everywhere else: -2 would tell the caller
         // that the address they gave was wrong.
-        auto* copy = new (std::nothrow) CLucNetworkAddress();
-        if (copy == nullptr) return luc::kNoMemory;
-        if (copy->m_text.assign(m_text.c_str(), m_text.length()) != luc::kOk) {
-            copy->release();
-            return luc::kNoMemory;
-        }
+        luc::Owned<CLucNetworkAddress> copy(new (std::nothrow) CLucNetworkAddress());
+        if (!copy) return luc::kNoMemory;
+        if (copy->m_text.assign(m_text.c_str(), m_text.length()) != luc::kOk) return luc::kNoMemory;
         copy->m_protocol = m_protocol;
         copy->m_port = m_port;
-        *out = copy;
+        *out = copy.release();
         return luc::kOk;
     }
 
@@ -127,15 +125,14 @@ ILucNetworkAddress* luc_create_network_address(std::int32_t* status) {
 }
 
 ILucNetworkAddress* luc_create_network_address_from_text(const char* text, std::uint16_t port, std::int32_t* status) {
-    ILucNetworkAddress* address = luc_create_network_address(status);
-    if (address == nullptr) return nullptr;
+    luc::Owned<ILucNetworkAddress> address(luc_create_network_address(status));
+    if (!address) return nullptr;
     ILucNetworkAddress::EProtocol protocol = ILucNetworkAddress::PROTOCOL_NONE;
     std::int32_t result = luc_address_protocol(text, &protocol);
     if (result != luc::kOk) {
-        address->release();
         luc::set_status(status, result);
         return nullptr;
     }
     luc::set_status(status, address->set(text, protocol, port));
-    return address;
+    return address.release();
 }

@@ -56,9 +56,3 @@ ILucNetworkAddress* luc_create_network_address(std::int32_t* status = nullptr);
 ILucNetworkAddress* luc_create_network_address_from_text(const char* text, std::uint16_t port,
                                                          std::int32_t* status = nullptr);
 
-// Deleter for std::unique_ptr holding an owned address.
-struct LucNetworkAddressRelease {
-    void operator()(ILucNetworkAddress* address) const {
-        if (address != nullptr) address->release();
-    }
-};

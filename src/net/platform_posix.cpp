@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <mutex>
 
 #include <dlfcn.h>
 
+#include "net/platform_startup.h"
 #include "net/socket_api.h"
 
 namespace NLucPlatform {
@@ -16,20 +16,6 @@ const char* const kSocketLibrary = "libc.so.6";
 const char* const kSocketLibraryFallback = "libc.so";
 const char* const kIpHelperLibrary = "libc.so.6";
 
-namespace {
-
-std::mutex g_startup_lock;
-int g_startup_count = 0;
-std::uint16_t g_lowest = kVersion11;
-std::uint16_t g_highest = kVersion22;
-
-// Version words order by major, then minor.
-int version_rank(std::uint16_t version) {
-    return ((version & 0xff) << 8) | (version >> 8);
-}
-
-}  // namespace
-
 int last_error() { return errno; }
 
 // Net-SNMP uses the C library's sockets and its own crypto: nothing to prepare.
@@ -37,36 +23,10 @@ std::int32_t prepare_snmp_engine() { return 0; }
 
 void set_last_error(int error) { errno = error; }
 
-int startup(std::uint16_t version) {
-    std::lock_guard<std::mutex> guard(g_startup_lock);
-    if (version_rank(version) < version_rank(g_lowest)) {
-        set_last_error(kErrorVersionNotSupported);
-        return kErrorVersionNotSupported;
-    }
-    ++g_startup_count;
-    return 0;
-}
+// The C library's sockets need no start-up.
+int library_startup(std::uint16_t) { return 0; }
 
-int cleanup() {
-    std::lock_guard<std::mutex> guard(g_startup_lock);
-    if (g_startup_count == 0) {
-        set_last_error(kErrorNotInitialised);
-        return kErrorNotInitialised;
-    }
-    --g_startup_count;
-    return 0;
-}
-
-int startup_count() {
-    std::lock_guard<std::mutex> guard(g_startup_lock);
-    return g_startup_count;
-}
-
-void set_supported_versions(std::uint16_t lowest, std::uint16_t highest) {
-    std::lock_guard<std::mutex> guard(g_startup_lock);
-    g_lowest = lowest;
-    g_highest = highest;
-}
+int library_cleanup() { return 0; }
 
 int wait_readable(LucSocket socket, const timeval* limit) {
     // poll rather than select: a descriptor above FD_SETSIZE must not overrun an fd_set.

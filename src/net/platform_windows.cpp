@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "framework/status.h"
+#include "net/platform_startup.h"
 #include "net/socket_api.h"
 
 namespace NLucPlatform {
@@ -14,20 +15,6 @@ namespace NLucPlatform {
 const char* const kSocketLibrary = "ws2_32.dll";
 const char* const kSocketLibraryFallback = "wsock32.dll";
 const char* const kIpHelperLibrary = "iphlpapi.dll";
-
-namespace {
-
-// The socket library counts start-ups itself; this count of the library's own
-// balanced pairs is kept for the checks that every start has its clean-up.
-std::mutex g_startup_lock;
-int g_startup_count = 0;
-std::uint16_t g_lowest = kVersion11;
-
-int version_rank(std::uint16_t version) {
-    return ((version & 0xff) << 8) | (version >> 8);
-}
-
-}  // namespace
 
 std::int32_t prepare_snmp_engine() {
     // Net-SNMP calls Winsock directly and finds no peer before WSAStartup;
@@ -64,44 +51,17 @@ int last_error() {
 // WSASetLastError is SetLastError under another name.
 void set_last_error(int error) { SetLastError(static_cast<DWORD>(error)); }
 
-int startup(std::uint16_t version) {
-    std::lock_guard<std::mutex> guard(g_startup_lock);
-    if (version_rank(version) < version_rank(g_lowest)) {
-        set_last_error(kErrorVersionNotSupported);
-        return kErrorVersionNotSupported;
-    }
+// The socket library counts start-ups itself; the shared count of its
+// balanced pairs is kept for the checks that every start has its clean-up.
+int library_startup(std::uint16_t version) {
     WSADATA data{};
     const int failed = NLucSocketAPI::p_WSAStartup(version, &data);
-    if (failed != 0) {
-        // WSAStartup reports its error as the result, not as the last error.
-        set_last_error(failed);
-        return failed;
-    }
-    ++g_startup_count;
-    return 0;
+    // WSAStartup reports its error as the result, not as the last error.
+    if (failed != 0) set_last_error(failed);
+    return failed;
 }
 
-int cleanup() {
-    std::lock_guard<std::mutex> guard(g_startup_lock);
-    if (g_startup_count == 0) {
-        set_last_error(kErrorNotInitialised);
-        return kErrorNotInitialised;
-    }
-    --g_startup_count;
-    return NLucSocketAPI::p_WSACleanup() == 0 ? 0 : last_error();
-}
-
-int startup_count() {
-    std::lock_guard<std::mutex> guard(g_startup_lock);
-    return g_startup_count;
-}
-
-// Only the lowest version can be narrowed: Winsock itself lowers a version
-// above the highest it offers.
-void set_supported_versions(std::uint16_t lowest, std::uint16_t) {
-    std::lock_guard<std::mutex> guard(g_startup_lock);
-    g_lowest = lowest;
-}
+int library_cleanup() { return NLucSocketAPI::p_WSACleanup() == 0 ? 0 : last_error(); }
 
 int wait_readable(LucSocket socket, const timeval* limit) {
     // Winsock's select takes socket handles, not descriptor numbers, so there

@@ -1,11 +1,11 @@
 // NLucSocketAPI: run-time loading of the socket library and its start-up.
 #include "net/socket_api.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "framework/log.h"
 #include "framework/status.h"
+#include "net/loaded_library.h"
 #include "net/socket_api_testing.h"
 
 namespace NLucSocketAPI {
@@ -129,25 +129,19 @@ const Entry kOptional[] = {
     {nullptr, nullptr},
 };
 
-std::atomic<void*> g_module{nullptr};
-bool g_ipv6 = false;  // written under g_lock before g_module is published
-std::mutex g_lock;
-std::atomic<testing::Resolver> g_resolver{nullptr};
+CLucLoadedLibrary g_library;
+bool g_ipv6 = false;  // written under the library's lock before it counts as loaded
 const char* g_primary = nullptr;   // null: the platform's default
 const char* g_fallback = nullptr;
 
-void* resolve(void* module, const char* name, int* error) {
-    testing::Resolver resolver = g_resolver.load();
-    return resolver != nullptr ? resolver(module, name, error) : NLucPlatform::find_symbol(module, name, error);
-}
+void* resolve(void* module, const char* name, int* error) { return g_library.resolve(module, name, error); }
 
-// Frees the module at process exit; the pointers stay valid until then.
-struct ModuleKeeper {
-    ~ModuleKeeper() {
-        void* module = g_module.exchange(nullptr);
-        if (module != nullptr) luc_free_library(module, 0);
-    }
-} g_keeper;
+void* open_module() {
+    const char* primary = g_primary != nullptr ? g_primary : NLucPlatform::kSocketLibrary;
+    const char* fallback = g_fallback != nullptr ? g_fallback : NLucPlatform::kSocketLibraryFallback;
+    void* module = luc_load_library(primary, 0);
+    return module != nullptr ? module : luc_load_library(fallback, 0);
+}
 
 std::int32_t start(std::uint16_t version, const char* failure_format) {
     std::int32_t status = load();
@@ -189,23 +183,7 @@ std::int32_t set_api(void* module) {
     return luc::kOk;
 }
 
-std::int32_t load() {
-    if (g_module.load(std::memory_order_acquire) != nullptr) return luc::kOk;
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_module.load(std::memory_order_relaxed) != nullptr) return luc::kOk;
-    const char* primary = g_primary != nullptr ? g_primary : NLucPlatform::kSocketLibrary;
-    const char* fallback = g_fallback != nullptr ? g_fallback : NLucPlatform::kSocketLibraryFallback;
-    void* module = luc_load_library(primary, 0);
-    if (module == nullptr) module = luc_load_library(fallback, 0);
-    if (module == nullptr) return luc::kLoadFailed;
-    std::int32_t status = set_api(module);
-    if (status != luc::kOk) {
-        luc_free_library(module, 0);
-        return status;
-    }
-    g_module.store(module, std::memory_order_release);
-    return luc::kOk;
-}
+std::int32_t load() { return g_library.load(open_module, set_api); }
 
 bool has_ipv6_api() {
     if (load() != luc::kOk) return false;
@@ -221,31 +199,30 @@ std::int32_t startup_2_2() {
 }
 
 void cleanup() {
-    if (g_module.load(std::memory_order_acquire) == nullptr) return;
+    if (!g_library.loaded()) return;
     NLucPlatform::cleanup();
 }
 
 namespace testing {
 
-void set_resolver(Resolver resolver) { g_resolver.store(resolver); }
+void set_resolver(Resolver resolver) { g_library.set_resolver(resolver); }
 
 void set_library_names(const char* primary, const char* fallback) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_library.lock());
     g_primary = primary;
     g_fallback = fallback;
 }
 
 void reset() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    void* module = g_module.exchange(nullptr);
-    if (module != nullptr) luc_free_library(module, 0);
-    for (const Entry* table : {kRequired, kOptional}) {
-        for (const Entry* entry = table; entry->pointer != nullptr; ++entry) *entry->pointer = nullptr;
-    }
-    g_ipv6 = false;
+    g_library.reset([] {
+        for (const Entry* table : {kRequired, kOptional}) {
+            for (const Entry* entry = table; entry->pointer != nullptr; ++entry) *entry->pointer = nullptr;
+        }
+        g_ipv6 = false;
+    });
 }
 
-bool loaded() { return g_module.load() != nullptr; }
+bool loaded() { return g_library.loaded(); }
 
 void* default_resolve(void* module, const char* name, int* error) {
     return NLucPlatform::find_symbol(module, name, error);

@@ -24,7 +24,6 @@ bool luc_inet_addr(const char* text, in_addr_t* address) {
 }
 
 CLucDataGramSocket::~CLucDataGramSocket() {
-    if (m_local != nullptr) m_local->release();
     if (m_socket != kLucInvalidSocket) NLucPlatform::close_socket(m_socket);
     if (m_started) NLucSocketAPI::cleanup();
 }
@@ -35,8 +34,8 @@ void CLucDataGramSocket::release() {
 
 std::int32_t CLucDataGramSocket::create(std::int32_t protocol, std::uint16_t port) {
     std::int32_t status = luc::kOk;
-    m_local = luc_create_network_address(&status);
-    if (m_local == nullptr) return luc::kNoMemory;
+    m_local.reset(luc_create_network_address(&status));
+    if (!m_local) return luc::kNoMemory;
     m_local->set_protocol(static_cast<ILucNetworkAddress::EProtocol>(protocol));
     m_local->set_port(port);
     status = set_any_address();
@@ -48,7 +47,7 @@ std::int32_t CLucDataGramSocket::create(std::int32_t protocol, std::uint16_t por
     if (status != luc::kOk) return status;
 
     LucSockAddrBuffer local;
-    if (to_sockaddr(m_local, &local) != luc::kOk) return luc::kSocketBindFailed;
+    if (to_sockaddr(m_local.get(), &local) != luc::kOk) return luc::kSocketBindFailed;
     if (NLucSocketAPI::p_bind(m_socket, local.get(), kLucSockAddrSize) != 0) {
         log_session()->log(LOG_ERROR, "fail bind(). WSAGetLastError()=%d", NLucPlatform::last_error());
         return luc::kSocketBindFailed;
@@ -57,7 +56,7 @@ std::int32_t CLucDataGramSocket::create(std::int32_t protocol, std::uint16_t por
     std::memset(&bound, 0, sizeof(bound));
     LucSockLen length = kLucSockAddrSize;
     if (NLucSocketAPI::p_getsockname(m_socket, bound.get(), &length) != 0) return luc::kFailed;
-    const std::int32_t converted = from_sockaddr(bound.get(), m_local);
+    const std::int32_t converted = from_sockaddr(bound.get(), m_local.get());
     if (converted != luc::kOk) return converted == luc::kNoMemory ? luc::kNoMemory : luc::kFailed;
     log_session()->log(LOG_DEBUG, "create socket. id:0x%x port:%d(0x%x)", static_cast<unsigned>(m_socket),
                        m_local->get_port(), m_local->get_port());
@@ -116,7 +115,7 @@ std::int32_t CLucDataGramSocket::receive(void* buffer, std::int32_t size, std::i
         log_session()->log(LOG_ERROR, "fail recvfrom(). WSAGetLastError()=%d", NLucPlatform::last_error());
         return luc::kSocketReceiveFailed;
     }
-    std::unique_ptr<ILucNetworkAddress, LucNetworkAddressRelease> sender(luc_create_network_address());
+    luc::Owned<ILucNetworkAddress> sender(luc_create_network_address());
     if (sender == nullptr) return luc::kNoMemory;
     const std::int32_t converted = from_sockaddr(from.get(), sender.get());
     if (converted != luc::kOk) {
@@ -183,27 +182,24 @@ std::int32_t CLucDataGramSocket::join_group(int level, int option, const void* r
 std::int32_t luc_create_datagram_socket(std::int32_t protocol, std::uint16_t port, DataGramSocket** socket) {
     if (socket == nullptr) return luc::kInvalidArg;
     *socket = nullptr;
-    CLucDataGramSocket* created = nullptr;
+    luc::Owned<CLucDataGramSocket> created;
     switch (protocol) {
     case ILucNetworkAddress::PROTOCOL_UDP:
-        created = luc_new_ipv4_datagram_socket();
+        created.reset(luc_new_ipv4_datagram_socket());
         break;
     case ILucNetworkAddress::PROTOCOL_IPX:
-        created = luc_new_ipx_datagram_socket();
+        created.reset(luc_new_ipx_datagram_socket());
         break;
     case ILucNetworkAddress::PROTOCOL_UDP6:
-        created = luc_new_ipv6_datagram_socket();
+        created.reset(luc_new_ipv6_datagram_socket());
         break;
     default:
         return luc::kInvalidArg;
     }
-    if (created == nullptr) return luc::kNoMemory;
-    std::int32_t status = created->create(protocol, port);
-    if (status != luc::kOk) {
-        created->release();
-        return status;
-    }
-    *socket = created;
+    if (!created) return luc::kNoMemory;
+    const std::int32_t status = created->create(protocol, port);
+    if (status != luc::kOk) return status;
+    *socket = created.release();
     return luc::kOk;
 }
 

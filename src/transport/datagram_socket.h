@@ -41,8 +41,3 @@ protected:
 std::int32_t luc_create_datagram_socket(std::int32_t protocol, std::uint16_t port, DataGramSocket** socket);
 std::int32_t luc_create_datagram_socket(std::int32_t protocol, DataGramSocket** socket);
 
-struct LucDataGramSocketRelease {
-    void operator()(DataGramSocket* socket) const {
-        if (socket != nullptr) socket->release();
-    }
-};

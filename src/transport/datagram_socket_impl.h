@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "framework/owned.h"
 #include "net/platform.h"
 #include "transport/datagram_socket.h"
 
@@ -12,7 +13,7 @@ public:
     std::int32_t send(const void* buffer, std::int32_t length, const ILucNetworkAddress* destination) override;
     std::int32_t receive(void* buffer, std::int32_t size, std::int32_t timeout_ms, std::int32_t* received,
                          ILucNetworkAddress** source) override;
-    const ILucNetworkAddress* local_address() const override { return m_local; }
+    const ILucNetworkAddress* local_address() const override { return m_local.get(); }
     std::int32_t set_broadcast(bool on) override;
     std::int32_t set_multicast(const char* group) override;
 
@@ -36,7 +37,7 @@ protected:
     std::int32_t join_group(int level, int option, const void* request, LucSockLen length);
 
     LucSocket m_socket = kLucInvalidSocket;
-    ILucNetworkAddress* m_local = nullptr;
+    luc::Owned<ILucNetworkAddress> m_local;
     bool m_started = false;
 };
 

@@ -1,5 +1,7 @@
 #include "net/network_address.h"
 
+#include "framework/owned.h"
+
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -7,7 +9,7 @@
 namespace {
 
 using P = ILucNetworkAddress::EProtocol;
-using Address = std::unique_ptr<ILucNetworkAddress, LucNetworkAddressRelease>;
+using Address = luc::Owned<ILucNetworkAddress>;
 
 Address make(const char* text, std::uint16_t port) {
     std::int32_t status = 99;

@@ -77,8 +77,6 @@ pid_t spawn(const std::vector<std::string>& argv, int out_fd, const std::string&
 
 }  // namespace
 
-ChildProcess::~ChildProcess() { stop(); }
-
 bool ChildProcess::start(const std::vector<std::string>& argv, const std::string& log_path,
                          const std::string& netns, const std::vector<std::string>& extra_env) {
     stop();
@@ -107,16 +105,6 @@ bool ChildProcess::running() {
     ::kill(-pid_, SIGKILL);
     pid_ = -1;
     return false;
-}
-
-bool ChildProcess::wait_exit(int timeout_ms, int* wait_status) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (running()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (wait_status) *wait_status = status_;
-    return true;
 }
 
 int ChildProcess::stop(int grace_ms) {

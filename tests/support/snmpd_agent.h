@@ -17,12 +17,11 @@
 #include <vector>
 
 #include "support/agent_common.h"
-#include "support/child_process.h"
-#include "support/temp_dir.h"
+#include "support/agent_process.h"
 
 namespace zil_test {
 
-class SnmpdAgent {
+class SnmpdAgent : public AgentProcess {
 public:
     static constexpr const char* kWritableOid = "1.3.6.1.2.1.1.6.0";
 
@@ -59,33 +58,15 @@ public:
 
     SnmpdAgent() : SnmpdAgent(Options()) {}
     explicit SnmpdAgent(const Options& options);
-    ~SnmpdAgent();
-    SnmpdAgent(const SnmpdAgent&) = delete;
-    SnmpdAgent& operator=(const SnmpdAgent&) = delete;
 
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
-    std::uint16_t port() const { return port_; }
     const Options& options() const { return options_; }
-    // Net-SNMP peer texts: "udp:127.0.0.1:port" and "udp6:[::1]:port".
-    std::string peer() const;
-    std::string peer6() const;
-    std::string log() const { return read_file(log_path_); }
     const std::string& dir() const { return dir_.path(); }
-    bool running() { return process_.running(); }
-    void stop() { process_.stop(); }
 
 private:
-    bool start_once(std::string* why);
+    bool command(std::vector<std::string>* argv, std::vector<std::string>* env, std::string* why) override;
     std::string config_text() const;
 
     Options options_;
-    TempDir dir_{"zil-snmpd-"};
-    std::string log_path_;
-    ChildProcess process_;
-    std::uint16_t port_ = 0;
-    bool ok_ = false;
-    std::string error_;
 };
 
 }  // namespace zil_test

@@ -3,15 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "support/snmp_probe.h"
-
 namespace zil_test {
 
 namespace {
-std::string probe_address(const std::string& listen, bool v6) {
-    if (v6) return listen == "::" ? "::1" : listen;
-    return listen == "0.0.0.0" ? "127.0.0.1" : listen;
+
+AgentProcess::Listen listen_of(const SnmpsimAgent::Options& o) {
+    return {o.address, o.ipv4, o.ipv6, o.ipv6_address, o.netns, o.port, o.start_timeout_ms};
 }
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> SnmpsimAgent::default_data() {
@@ -23,31 +22,12 @@ std::vector<std::pair<std::string, std::string>> SnmpsimAgent::default_data() {
     return data;
 }
 
-SnmpsimAgent::SnmpsimAgent(const Options& options) : options_(options) {
+SnmpsimAgent::SnmpsimAgent(const Options& options)
+    : AgentProcess("snmpsimd", "zil-snmpsim-", "snmpsim.log", listen_of(options)), options_(options) {
     if (options_.data.empty()) options_.data = default_data();
-    std::string why;
-    if (!dir_.ok()) {
-        error_ = "cannot make a temporary directory";
-        return;
-    }
-    log_path_ = dir_.file("snmpsim.log");
-    if (!prepare_data(&why)) {
-        error_ = why;
-        return;
-    }
-    const int attempts = options_.port == 0 ? 3 : 1;
-    for (int i = 0; i < attempts && !ok_; ++i) ok_ = start_once(&why);
-    if (!ok_) error_ = "snmpsimd did not start: " + why + "\n--- log:\n" + read_file_tail(log_path_);
-}
-
-SnmpsimAgent::~SnmpsimAgent() { process_.stop(); }
-
-std::string SnmpsimAgent::peer() const {
-    return "udp:" + probe_address(options_.address, false) + ":" + std::to_string(port_);
-}
-
-std::string SnmpsimAgent::peer6() const {
-    return "udp6:[" + probe_address(options_.ipv6_address, true) + "]:" + std::to_string(port_);
+    if (!dir_.ok()) return;
+    if (!prepare_data(&error_)) return;
+    start(options_.data.front().first);
 }
 
 bool SnmpsimAgent::prepare_data(std::string* why) {
@@ -71,49 +51,20 @@ bool SnmpsimAgent::prepare_data(std::string* why) {
     return true;
 }
 
-bool SnmpsimAgent::start_once(std::string* why) {
-    port_ = options_.port;
-    if (port_ == 0) {
-        const std::string bind_address = options_.ipv4 ? probe_address(options_.address, false)
-                                                       : probe_address(options_.ipv6_address, true);
-        port_ = pick_free_udp_port(bind_address, options_.ipv4 && options_.ipv6, options_.netns);
-        if (port_ == 0) {
-            *why = "no free UDP port";
-            return false;
-        }
-    }
-    std::vector<std::string> argv = {"snmpsimd", "--data-dir=" + dir_.file("data"),
-                                     "--cache-dir=" + dir_.file("cache"),
-                                     "--logging-method=stdout"};
-    if (options_.ipv4)
-        argv.push_back("--agent-udpv4-endpoint=" + options_.address + ":" + std::to_string(port_));
+bool SnmpsimAgent::command(std::vector<std::string>* argv, std::vector<std::string>* env, std::string*) {
+    *argv = {"snmpsimd", "--data-dir=" + dir_.file("data"), "--cache-dir=" + dir_.file("cache"),
+             "--logging-method=stdout"};
+    if (options_.ipv4) argv->push_back("--agent-udpv4-endpoint=" + options_.address + ":" + std::to_string(port_));
     if (options_.ipv6)
-        argv.push_back("--agent-udpv6-endpoint=[" + options_.ipv6_address + "]:" +
-                       std::to_string(port_));
+        argv->push_back("--agent-udpv6-endpoint=[" + options_.ipv6_address + "]:" + std::to_string(port_));
     if (agents_run_as_root()) {
-        argv.push_back("--process-user=nobody");
-        argv.push_back("--process-group=nogroup");
+        argv->push_back("--process-user=nobody");
+        argv->push_back("--process-group=nogroup");
     }
-    argv.insert(argv.end(), options_.extra_args.begin(), options_.extra_args.end());
+    argv->insert(argv->end(), options_.extra_args.begin(), options_.extra_args.end());
     // HOME points into our directory so no user-level data is picked up.
-    if (!process_.start(argv, log_path_, options_.netns, {"HOME=" + dir_.path()})) {
-        *why = process_.error();
-        return false;
-    }
-    const std::string probe = options_.ipv4 ? probe_address(options_.address, false)
-                                            : probe_address(options_.ipv6_address, true);
-    const std::string community = options_.data.front().first;
-    const int slice = 500;
-    for (int waited = 0; waited < options_.start_timeout_ms; waited += slice) {
-        if (!process_.running()) {
-            *why = "snmpsimd exited";
-            return false;
-        }
-        if (snmp_probe(probe, port_, community, slice, options_.netns)) return true;
-    }
-    *why = "no answer within " + std::to_string(options_.start_timeout_ms) + " ms";
-    process_.stop();
-    return false;
+    *env = {"HOME=" + dir_.path()};
+    return true;
 }
 
 }  // namespace zil_test

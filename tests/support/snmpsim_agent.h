@@ -18,12 +18,11 @@
 #include <vector>
 
 #include "support/agent_common.h"
-#include "support/child_process.h"
-#include "support/temp_dir.h"
+#include "support/agent_process.h"
 
 namespace zil_test {
 
-class SnmpsimAgent {
+class SnmpsimAgent : public AgentProcess {
 public:
     struct Options {
         std::string address = "127.0.0.1";  // IPv4 listen address
@@ -49,33 +48,15 @@ public:
 
     SnmpsimAgent() : SnmpsimAgent(Options()) {}
     explicit SnmpsimAgent(const Options& options);
-    ~SnmpsimAgent();
-    SnmpsimAgent(const SnmpsimAgent&) = delete;
-    SnmpsimAgent& operator=(const SnmpsimAgent&) = delete;
-
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
-    std::uint16_t port() const { return port_; }
-    std::string peer() const;   // "udp:127.0.0.1:port"
-    std::string peer6() const;  // "udp6:[::1]:port"
-    std::string log() const { return read_file(log_path_); }
-    bool running() { return process_.running(); }
-    void stop() { process_.stop(); }
 
     // The default data set (see above).
     static std::vector<std::pair<std::string, std::string>> default_data();
 
 private:
     bool prepare_data(std::string* why);
-    bool start_once(std::string* why);
+    bool command(std::vector<std::string>* argv, std::vector<std::string>* env, std::string* why) override;
 
     Options options_;
-    TempDir dir_{"zil-snmpsim-"};
-    std::string log_path_;
-    ChildProcess process_;
-    std::uint16_t port_ = 0;
-    bool ok_ = false;
-    std::string error_;
 };
 
 }  // namespace zil_test

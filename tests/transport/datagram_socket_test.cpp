@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/owned.h"
 #include "net/fresh_netns.h"
 #include "net/socket_api.h"
 #include "net/socket_api_testing.h"
@@ -18,8 +19,8 @@
 namespace {
 
 using P = ILucNetworkAddress::EProtocol;
-using Socket = std::unique_ptr<DataGramSocket, LucDataGramSocketRelease>;
-using Address = std::unique_ptr<ILucNetworkAddress, LucNetworkAddressRelease>;
+using Socket = luc::Owned<DataGramSocket>;
+using Address = luc::Owned<ILucNetworkAddress>;
 
 Socket open(std::int32_t protocol, std::uint16_t port = 0) {
     DataGramSocket* raw = nullptr;
@@ -256,7 +257,7 @@ TEST_F(DataGramSocketConversion, AddressTextsToSocketAddresses) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::unique_ptr<CLucDataGramSocket, LucDataGramSocketRelease> socket(c.variant());
+        luc::Owned<CLucDataGramSocket> socket(c.variant());
         Address address(luc_create_network_address());
         address->set(c.text, c.protocol, c.port);
         LucSockAddrBuffer buffer;
@@ -272,7 +273,7 @@ TEST_F(DataGramSocketConversion, AddressTextsToSocketAddresses) {
 }
 
 TEST_F(DataGramSocketConversion, IpxLayout) {
-    std::unique_ptr<CLucDataGramSocket, LucDataGramSocketRelease> socket(luc_new_ipx_datagram_socket());
+    luc::Owned<CLucDataGramSocket> socket(luc_new_ipx_datagram_socket());
     Address address(luc_create_network_address());
     address->set("0102030a:00112233445a", P::PROTOCOL_IPX, 0x900f);
     LucSockAddrBuffer buffer;

@@ -133,8 +133,6 @@ void kill_group(pid_t pid, const char* signal) {
 
 }  // namespace
 
-ChildProcess::~ChildProcess() { stop(); }
-
 bool ChildProcess::start(const std::vector<std::string>& argv, const std::string& log_path,
                          const std::string& netns, const std::vector<std::string>& extra_env) {
     stop();
@@ -168,16 +166,6 @@ bool ChildProcess::running() {
     kill_group(pid_, "KILL");  // grandchildren go with it
     pid_ = -1;
     return false;
-}
-
-bool ChildProcess::wait_exit(int timeout_ms, int* wait_status_out) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (running()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (wait_status_out) *wait_status_out = status_;
-    return true;
 }
 
 int ChildProcess::stop(int grace_ms) {
