@@ -74,50 +74,13 @@ bool CZilRowReader::read_uint(std::uint32_t* out) {
 bool CZilRowReader::read_text(char* out, std::size_t size) {
     luc::Owned<ILusValue> value;
     if (!next(&value)) return false;
-    if (value) m_status = zil_value_text(value.get(), out, size);
+    if (value) fail(zil_value_text(value.get(), out, size));
     return true;
 }
 
 bool CZilRowReader::read_bytes(std::uint8_t* out, std::size_t count) {
     luc::Owned<ILusValue> value;
     if (!next(&value)) return false;
-    m_status = zil_value_bytes(value.get(), out, count);
+    fail(zil_value_bytes(value.get(), out, count));
     return true;
-}
-
-namespace {
-
-thread_local std::int32_t t_row_failure = luc::kOk;
-
-// One read of a reader over `row`, its failure noted per thread.
-template <class Read>
-bool read_noted(ILusPdu* row, Read read) {
-    CZilRowReader reader(row);
-    const bool more = read(reader);
-    zil_row_note_failure(reader.status());
-    return more;
-}
-
-}  // namespace
-
-bool zil_row_int(ILusPdu* row, std::int32_t* out) {
-    return read_noted(row, [&](CZilRowReader& r) { return r.read_int(out); });
-}
-
-bool zil_row_text(ILusPdu* row, char* out, std::size_t size) {
-    return read_noted(row, [&](CZilRowReader& r) { return r.read_text(out, size); });
-}
-
-bool zil_row_bytes(ILusPdu* row, std::uint8_t* out, std::size_t count) {
-    return read_noted(row, [&](CZilRowReader& r) { return r.read_bytes(out, count); });
-}
-
-void zil_row_note_failure(std::int32_t status) {
-    if (t_row_failure == luc::kOk) t_row_failure = status;
-}
-
-std::int32_t zil_row_failure_take() {
-    const std::int32_t status = t_row_failure;
-    t_row_failure = luc::kOk;
-    return status;
 }

@@ -26,8 +26,11 @@ public:
 
     // 0, or the first failure (-3).
     std::int32_t status() const noexcept { return m_status; }
-    // The row itself, for the converters that still read it by hand.
-    ILusPdu* row() const noexcept { return m_row; }
+    // Fails the reader unless it failed before (0 changes nothing): for a
+    // value taken with take() and read by hand.
+    void fail(std::int32_t status) noexcept {
+        if (m_status == luc::kOk) m_status = status;
+    }
 
     // get_int32 of the next value (-1 for a value of another syntax). All
     // reads answer false when the row has no more values or the reader failed.
@@ -56,12 +59,3 @@ std::int32_t zil_value_text(const ILusValue* value, char* out, std::size_t size)
 // for a null value). -3 when the text could not be made.
 std::int32_t zil_value_bytes(const ILusValue* value, std::uint8_t* out, std::size_t count);
 
-// status_records.cpp still converts through these: they read as a reader over
-// `row` would and note a memory failure per thread, which whoever converts
-// rows takes after the last row. They go once the converters take a reader.
-bool zil_row_int(ILusPdu* row, std::int32_t* out);
-bool zil_row_text(ILusPdu* row, char* out, std::size_t size);
-bool zil_row_bytes(ILusPdu* row, std::uint8_t* out, std::size_t count);
-void zil_row_note_failure(std::int32_t status);
-// The first noted failure since the last take (0: none), and clears it.
-std::int32_t zil_row_failure_take();

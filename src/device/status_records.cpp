@@ -7,7 +7,6 @@
 #include "device/text_copy.h"
 #include "framework/owned.h"
 #include "framework/status.h"
-#include "snmp/model/buffer.h"
 #include "snmp/model/oid.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/value.h"
@@ -32,7 +31,7 @@ std::int32_t code_of(const char* text, const char* prefix, const SArcRange* rang
 }
 
 // Text form of the next value, wide enough for any OID text we compare.
-void next_oid_text(ILusPdu* row, char* out, std::size_t size) { zil_row_text(row, out, size); }
+void next_oid_text(CZilRowReader& row, char* out, std::size_t size) { row.read_text(out, size); }
 
 }  // namespace
 
@@ -53,17 +52,9 @@ std::int32_t zil_job_type_code(const char* oid_text) {
     return code_of(oid_text, "1.3.6.1.4.1.253.8.58.2", kRanges, 1);
 }
 
-ZilDateTime zil_decode_date_time(const ILusValue* value) {
-    std::uint8_t b[7] = {};
-    if (value != nullptr) {
-        std::int32_t status = luc::kOk;
-        const luc::Owned<ILusBuffer> bytes(value->to_text(&status));
-        if (!bytes || status == luc::kNoMemory) zil_row_note_failure(luc::kNoMemory);
-        if (bytes) {
-            const std::size_t n = bytes->length() < sizeof b ? bytes->length() : sizeof b;
-            if (n > 0) std::memcpy(b, bytes->data(), n);
-        }
-    }
+ZilDateTime zil_decode_date_time(const ILusValue* value, std::int32_t* status) {
+    std::uint8_t b[7];
+    luc::set_status(status, zil_value_bytes(value, b, sizeof b));
     ZilDateTime t{};
     t.year = static_cast<std::int16_t>(b[0] * 256 + b[1]);
     t.month = static_cast<std::int8_t>(b[2]);
@@ -74,26 +65,26 @@ ZilDateTime zil_decode_date_time(const ILusValue* value) {
     return t;
 }
 
-void zil_convert_storage(ILusPdu* row, ZilStorageInfo* out) {
+void zil_convert_storage(CZilRowReader& row, ZilStorageInfo* out) {
     *out = ZilStorageInfo{};
     char type[256] = {};
     next_oid_text(row, type, sizeof type);
     out->type = zil_storage_type_code(type);
-    zil_row_int(row, &out->allocation_units);
-    zil_row_int(row, &out->size);
-    zil_row_text(row, out->description, sizeof out->description);
+    row.read_int(&out->allocation_units);
+    row.read_int(&out->size);
+    row.read_text(out->description, sizeof out->description);
 }
 
-void zil_convert_device(ILusPdu* row, ZilDeviceInfo* out) {
+void zil_convert_device(CZilRowReader& row, ZilDeviceInfo* out) {
     *out = ZilDeviceInfo{};
     char type[256] = {};
     next_oid_text(row, type, sizeof type);
     out->type = zil_device_type_code(type);
-    zil_row_int(row, &out->status);
-    zil_row_text(row, out->description, sizeof out->description);
+    row.read_int(&out->status);
+    row.read_text(out->description, sizeof out->description);
 }
 
-void zil_convert_input_tray(ILusPdu* row, ZilInputTrayInfo* out) {
+void zil_convert_input_tray(CZilRowReader& row, ZilInputTrayInfo* out) {
     *out = ZilInputTrayInfo{};
     std::int32_t* const ints[] = {&out->type,
                                   &out->dim_unit,
@@ -105,46 +96,46 @@ void zil_convert_input_tray(ILusPdu* row, ZilInputTrayInfo* out) {
                                   &out->max_capacity,
                                   &out->current_level,
                                   &out->status};
-    for (std::int32_t* field : ints) zil_row_int(row, field);
-    zil_row_text(row, out->media_name, sizeof out->media_name);
-    zil_row_text(row, out->name, sizeof out->name);
-    zil_row_text(row, out->description, sizeof out->description);
-    zil_row_text(row, out->media_type, sizeof out->media_type);
-    zil_row_text(row, out->media_color, sizeof out->media_color);
+    for (std::int32_t* field : ints) row.read_int(field);
+    row.read_text(out->media_name, sizeof out->media_name);
+    row.read_text(out->name, sizeof out->name);
+    row.read_text(out->description, sizeof out->description);
+    row.read_text(out->media_type, sizeof out->media_type);
+    row.read_text(out->media_color, sizeof out->media_color);
 }
 
-void zil_convert_output_tray(ILusPdu* row, ZilOutputTrayInfo* out) {
+void zil_convert_output_tray(CZilRowReader& row, ZilOutputTrayInfo* out) {
     *out = ZilOutputTrayInfo{};
-    zil_row_int(row, &out->type);
-    zil_row_int(row, &out->status);
-    zil_row_text(row, out->name, sizeof out->name);
-    zil_row_text(row, out->description, sizeof out->description);
+    row.read_int(&out->type);
+    row.read_int(&out->status);
+    row.read_text(out->name, sizeof out->name);
+    row.read_text(out->description, sizeof out->description);
 }
 
-bool zil_convert_toner(ILusPdu* row, ZilTonerInfo* out) {
+bool zil_convert_toner(CZilRowReader& row, ZilTonerInfo* out) {
     *out = ZilTonerInfo{};
     std::int32_t type = 0;
-    zil_row_int(row, &type);
-    zil_row_int(row, &out->supply_unit);
-    zil_row_int(row, &out->max_capacity);
-    zil_row_int(row, &out->level);
-    zil_row_text(row, out->description, sizeof out->description);
+    row.read_int(&type);
+    row.read_int(&out->supply_unit);
+    row.read_int(&out->max_capacity);
+    row.read_int(&out->level);
+    row.read_text(out->description, sizeof out->description);
     return type == 3;
 }
 
-void zil_convert_alert(ILusPdu* row, ZilAlertInfo* out) {
+void zil_convert_alert(CZilRowReader& row, ZilAlertInfo* out) {
     *out = ZilAlertInfo{};
-    zil_row_int(row, &out->severity);
-    zil_row_int(row, &out->group);
-    zil_row_int(row, &out->group_index);
-    zil_row_int(row, &out->location);
-    zil_row_int(row, &out->code);
-    zil_row_text(row, out->description, sizeof out->description);
+    row.read_int(&out->severity);
+    row.read_int(&out->group);
+    row.read_int(&out->group_index);
+    row.read_int(&out->location);
+    row.read_int(&out->code);
+    row.read_text(out->description, sizeof out->description);
 }
 
-void zil_convert_printer(ILusPdu* row, ZilPrinterInfo* out) {
-    zil_row_int(row, &out->printer_status);
-    zil_row_bytes(row, out->error_state, sizeof out->error_state);
+void zil_convert_printer(CZilRowReader& row, ZilPrinterInfo* out) {
+    row.read_int(&out->printer_status);
+    row.read_bytes(out->error_state, sizeof out->error_state);
 }
 
 std::int32_t zil_index_number_at(const char* oid_text, std::size_t offset) {

@@ -1,5 +1,6 @@
 // Conversion of table rows (response PDUs, values in column order) into the
-// binary records of the API. Every converter zero-fills the record first.
+// binary records of the API. Every converter zero-fills the record first; a
+// value lost for lack of memory stays in the reader's status.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 
 #include "zil.h"
 
-class ILusPdu;
+class CZilRowReader;
 class ILusValue;
 
 // Codes of OBJECT IDENTIFIER values, by exact text: the last arc of a known
@@ -16,19 +17,20 @@ std::int32_t zil_storage_type_code(const char* oid_text);
 std::int32_t zil_device_type_code(const char* oid_text);
 std::int32_t zil_job_type_code(const char* oid_text);
 
-// RFC 2579 DateAndTime from the first seven bytes of the value (missing 0).
-ZilDateTime zil_decode_date_time(const ILusValue* value);
+// RFC 2579 DateAndTime from the first seven bytes of the value (missing 0);
+// -3 in `status` when the bytes could not be read.
+ZilDateTime zil_decode_date_time(const ILusValue* value, std::int32_t* status = nullptr);
 
-void zil_convert_storage(ILusPdu* row, ZilStorageInfo* out);
-void zil_convert_device(ILusPdu* row, ZilDeviceInfo* out);
-void zil_convert_input_tray(ILusPdu* row, ZilInputTrayInfo* out);
-void zil_convert_output_tray(ILusPdu* row, ZilOutputTrayInfo* out);
+void zil_convert_storage(CZilRowReader& row, ZilStorageInfo* out);
+void zil_convert_device(CZilRowReader& row, ZilDeviceInfo* out);
+void zil_convert_input_tray(CZilRowReader& row, ZilInputTrayInfo* out);
+void zil_convert_output_tray(CZilRowReader& row, ZilOutputTrayInfo* out);
 // true when the supply is toner (prtMarkerSuppliesType 3): only those are kept.
-bool zil_convert_toner(ILusPdu* row, ZilTonerInfo* out);
-void zil_convert_alert(ILusPdu* row, ZilAlertInfo* out);
+bool zil_convert_toner(CZilRowReader& row, ZilTonerInfo* out);
+void zil_convert_alert(CZilRowReader& row, ZilAlertInfo* out);
 // hrPrinterStatus and the first four bytes of hrPrinterDetectedErrorState;
 // writes over `out` without zeroing first (the last row wins).
-void zil_convert_printer(ILusPdu* row, ZilPrinterInfo* out);
+void zil_convert_printer(CZilRowReader& row, ZilPrinterInfo* out);
 
 // The decimal number that starts at `offset` in `oid_text`, up to the next
 // non-digit; 0 when the text is shorter or holds no digit there.

@@ -109,12 +109,10 @@ std::int32_t CZilDeviceStatus::walk_rows(const char* const* columns, std::size_t
     CZilTableRows rows;
     std::int32_t status = rows.walk(m_endpoint.connection(read_community()), columns, count);
     if (status != luc::kOk) return status;
-    zil_row_failure_take();  // the record converters still note there
     while (ILusPdu* row = rows.next()) {
         CZilRowReader reader(row);
         status = convert(reader);
         if (status == luc::kOk) status = reader.status();
-        if (status == luc::kOk) status = zil_row_failure_take();
         if (status != luc::kOk) return status;
     }
     return luc::kOk;
@@ -124,7 +122,7 @@ std::int32_t CZilDeviceStatus::get_printer_info(ZilPrinterInfo* out) {
     if (out == nullptr) return luc::kInvalidArg;
     m_printer = ZilPrinterInfo{};
     const std::int32_t status = walk_rows(kPrinterColumns, count_of(kPrinterColumns), [this](CZilRowReader& row) -> std::int32_t {
-        zil_convert_printer(row.row(), &m_printer);
+        zil_convert_printer(row, &m_printer);
         return luc::kOk;
     });
     if (status == luc::kOk) *out = m_printer;
@@ -144,7 +142,7 @@ std::int32_t CZilDeviceStatus::query_storage() {
     m_storage.clear();
     return walk_rows(kStorageColumns, count_of(kStorageColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilStorageInfo r;
-        zil_convert_storage(row.row(), &r);
+        zil_convert_storage(row, &r);
         return append(m_storage, r);
     });
 }
@@ -153,7 +151,7 @@ std::int32_t CZilDeviceStatus::query_devices() {
     m_devices.clear();
     return walk_rows(kDeviceColumns, count_of(kDeviceColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilDeviceInfo r;
-        zil_convert_device(row.row(), &r);
+        zil_convert_device(row, &r);
         return append(m_devices, r);
     });
 }
@@ -162,7 +160,7 @@ std::int32_t CZilDeviceStatus::query_input_trays() {
     m_input_trays.clear();
     return walk_rows(kInputColumns, count_of(kInputColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilInputTrayInfo r;
-        zil_convert_input_tray(row.row(), &r);
+        zil_convert_input_tray(row, &r);
         return append(m_input_trays, r);
     });
 }
@@ -171,7 +169,7 @@ std::int32_t CZilDeviceStatus::query_output_trays() {
     m_output_trays.clear();
     return walk_rows(kOutputColumns, count_of(kOutputColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilOutputTrayInfo r;
-        zil_convert_output_tray(row.row(), &r);
+        zil_convert_output_tray(row, &r);
         return append(m_output_trays, r);
     });
 }
@@ -180,7 +178,7 @@ std::int32_t CZilDeviceStatus::query_toners() {
     m_toners.clear();
     return walk_rows(kTonerColumns, count_of(kTonerColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilTonerInfo r;
-        return zil_convert_toner(row.row(), &r) ? append(m_toners, r) : luc::kOk;
+        return zil_convert_toner(row, &r) ? append(m_toners, r) : luc::kOk;
     });
 }
 
@@ -188,7 +186,7 @@ std::int32_t CZilDeviceStatus::query_alerts() {
     m_alerts.clear();
     return walk_rows(kAlertColumns, count_of(kAlertColumns), [this](CZilRowReader& row) -> std::int32_t {
         ZilAlertInfo r;
-        zil_convert_alert(row.row(), &r);
+        zil_convert_alert(row, &r);
         return append(m_alerts, r);
     });
 }
@@ -222,7 +220,7 @@ std::int32_t CZilDeviceStatus::query_jobs(std::uint32_t filter) {
     m_jobs.clear();
     return walk_rows(kJobColumns, count_of(kJobColumns), [this, filter](CZilRowReader& row) -> std::int32_t {
         ZilJobInfo job{};
-        char text[256];
+        char text[256] = "";
         row.read_text(text, sizeof text);
         job.type = zil_job_type_code(text);
         row.read_int(&job.int_6_9);
@@ -237,7 +235,11 @@ std::int32_t CZilDeviceStatus::query_jobs(std::uint32_t filter) {
         }
         row.read_text(job.text_6_3, sizeof job.text_6_3);
         ZilDateTime* const times[] = {&job.time_10_10, &job.time_16_4, &job.time_16_7};
-        for (ZilDateTime* t : times) *t = zil_decode_date_time(row.take().get());
+        for (ZilDateTime* t : times) {
+            std::int32_t status = luc::kOk;
+            *t = zil_decode_date_time(row.take().get(), &status);
+            row.fail(status);
+        }
 
         const bool is17 = job.int_6_9 == kJobFilter17;
         if (filter == 0 || (filter == 1 && !is17) || (filter == 2 && is17)) return append(m_jobs, job);

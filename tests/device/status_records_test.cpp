@@ -48,7 +48,7 @@ TEST(ConvertStorage, ColumnsInOrderAndTextCutAtZeroByte) {
     row.object_id("1.3.6.1.2.1.25.2.1.4").integer(4096).integer(1000).text(std::string("Disk\0junk", 9));
     ZilStorageInfo r;
     std::memset(&r, 0x5a, sizeof r);
-    zil_convert_storage(row.pdu(), &r);
+    zil_convert_storage(row.reader(), &r);
     EXPECT_EQ(r.type, 4);
     EXPECT_EQ(r.allocation_units, 4096);
     EXPECT_EQ(r.size, 1000);
@@ -61,7 +61,7 @@ TEST(ConvertStorage, ShortRowLeavesZeroAndWrongSyntaxGivesMinusOne) {
     row.object_id("1.3.6.1.2.1.25.2.1.9").gauge(7);
     ZilStorageInfo r;
     std::memset(&r, 0x5a, sizeof r);
-    zil_convert_storage(row.pdu(), &r);
+    zil_convert_storage(row.reader(), &r);
     EXPECT_EQ(r.type, 0);
     EXPECT_EQ(r.allocation_units, -1);  // a Gauge32 has no signed value
     EXPECT_EQ(r.size, 0);
@@ -77,7 +77,7 @@ TEST(ConvertDevice, TextsAreCutToTheirField) {
         Row row;
         row.object_id("1.3.6.1.4.1.253.8.52.2.152").integer(2).text(std::string(c.length, 'd'));
         ZilDeviceInfo r;
-        zil_convert_device(row.pdu(), &r);
+        zil_convert_device(row.reader(), &r);
         EXPECT_EQ(r.type, 152);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(std::strlen(r.description), c.kept) << c.length;
@@ -90,7 +90,7 @@ TEST(ConvertInputTray, TenIntegersThenFiveTexts) {
     for (int i = 1; i <= 10; ++i) row.integer(i * 11);
     row.text("media").text("Tray 1").text(std::string(70, 'x')).text("plain").text("white");
     ZilInputTrayInfo r;
-    zil_convert_input_tray(row.pdu(), &r);
+    zil_convert_input_tray(row.reader(), &r);
     EXPECT_EQ(r.type, 11);
     EXPECT_EQ(r.media_dim_feed_chosen, 55);
     EXPECT_EQ(r.status, 110);
@@ -105,7 +105,7 @@ TEST(ConvertOutputTrayAndAlert, FieldsInColumnOrder) {
     Row out;
     out.integer(3).integer(5).text("Top").text("Face down");
     ZilOutputTrayInfo o;
-    zil_convert_output_tray(out.pdu(), &o);
+    zil_convert_output_tray(out.reader(), &o);
     EXPECT_EQ(o.type, 3);
     EXPECT_EQ(o.status, 5);
     EXPECT_STREQ(o.name, "Top");
@@ -114,7 +114,7 @@ TEST(ConvertOutputTrayAndAlert, FieldsInColumnOrder) {
     Row alert;
     alert.integer(4).integer(8).integer(1).integer(801).integer(808).text("Paper out");
     ZilAlertInfo a;
-    zil_convert_alert(alert.pdu(), &a);
+    zil_convert_alert(alert.reader(), &a);
     EXPECT_EQ(a.severity, 4);
     EXPECT_EQ(a.group, 8);
     EXPECT_EQ(a.group_index, 1);
@@ -132,7 +132,7 @@ TEST(ConvertToner, OnlyTypeThreeIsToner) {
         Row row;
         row.integer(c.type).integer(7).integer(100).integer(42).text("Black Toner");
         ZilTonerInfo r;
-        EXPECT_EQ(zil_convert_toner(row.pdu(), &r), c.toner);
+        EXPECT_EQ(zil_convert_toner(row.reader(), &r), c.toner);
         EXPECT_EQ(r.supply_unit, 7);
         EXPECT_EQ(r.max_capacity, 100);
         EXPECT_EQ(r.level, 42);
@@ -144,13 +144,13 @@ TEST(ConvertPrinter, ErrorStateBytesInOrderAndLastRowWins) {
     ZilPrinterInfo p{};
     Row first;
     first.integer(3).text(std::string("\x01\x02\x03\x04\x05", 5));
-    zil_convert_printer(first.pdu(), &p);
+    zil_convert_printer(first.reader(), &p);
     EXPECT_EQ(p.printer_status, 3);
     EXPECT_EQ(p.error_state[3], 4);
 
     Row second;
     second.integer(5).text(std::string("\x00\x80", 2));
-    zil_convert_printer(second.pdu(), &p);
+    zil_convert_printer(second.reader(), &p);
     EXPECT_EQ(p.printer_status, 5);
     const std::uint8_t expected[4] = {0x00, 0x80, 0x00, 0x00};
     EXPECT_EQ(std::memcmp(p.error_state, expected, 4), 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device/row_values.h"
 #include "snmp/model/oid.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/value.h"
@@ -36,6 +37,8 @@ public:
         return add(oid, lus_create_value_text(text, ILusValue::SYNTAX_OID));
     }
     ILusPdu* pdu() { return m_pdu; }
+    // The reader of the row (a row is read once).
+    CZilRowReader& reader() { return m_reader; }
 
 private:
     RowBuilder& add(const char* oid, ILusValue* value) {
@@ -44,4 +47,5 @@ private:
         return *this;
     }
     ILusPdu* m_pdu;
+    CZilRowReader m_reader{m_pdu};
 };
