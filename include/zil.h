@@ -634,8 +634,9 @@ ZIL_API int32_t ZIL_CALL ZilFindDeviceSNMP(CZilHandle* handle, const char* desti
  *         unknown @p protocol, a @p destination of another protocol (also
  *         #ZIL_PROTOCOL_IPX without a destination);
  *         #ZIL_E_NOT_SUPPORTED for #ZIL_PROTOCOL_OTHER, whatever the
- *         destination; #ZIL_E_NOT_AVAILABLE for a destination text of no
- *         known form; #ZIL_E_NO_MEMORY; socket failures (#ZIL_E_SOCKET_CREATE,
+ *         destination; for a destination text of no known form
+ *         #ZIL_E_VERSION_FORMAT where the system offers IPv6,
+ *         #ZIL_E_NOT_AVAILABLE otherwise; #ZIL_E_NO_MEMORY; socket failures (#ZIL_E_SOCKET_CREATE,
  *         #ZIL_E_SOCKET_BIND, #ZIL_E_SEND, #ZIL_E_RECEIVE); #ZIL_E_SNMPV3.
  *
  * A call refused for its arguments (#ZIL_E_INVALID_ARG for null pointers or
@@ -746,7 +747,8 @@ ZIL_API int32_t ZIL_CALL ZilInitDevice(CZilHandle* handle, const char* address, 
  *         #ZIL_E_INVALID_ARG for a null argument, an unknown protocol or
  *         #ZIL_PROTOCOL_OTHER, an address of another protocol or longer than
  *         63 bytes, or a printer of another model;
- *         #ZIL_E_NOT_AVAILABLE for an address text of no known form;
+ *         for an address text of no known form #ZIL_E_VERSION_FORMAT where
+ *         the system offers IPv6, #ZIL_E_NOT_AVAILABLE otherwise;
  *         #ZIL_E_TIMEOUT when the printer did not answer (check the address,
  *         the community or the SNMPv3 user); #ZIL_E_SNMPV3; socket failures;
  *         #ZIL_E_NO_MEMORY.
