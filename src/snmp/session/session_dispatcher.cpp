@@ -16,6 +16,8 @@ namespace {
 
 class CLusSessionDispatcher final : public SessionDispatcher {
 public:
+    explicit CLusSessionDispatcher(CLusV3Cache* cache) : m_cache(cache) {}
+
     void release() override { delete this; }
 
     std::int32_t send_sync(ILusPdu* pdu, ILusSnmpTarget* target) override {
@@ -62,11 +64,11 @@ private:
         const std::int32_t version = target->get_version();
         const std::int32_t kind = target->get_kind();
         Slot* slot = nullptr;
-        ILusSession* (*create)(std::int32_t*) = nullptr;
+        ILusSession* (*create)(std::int32_t*, CLusV3Cache*) = nullptr;
         if (kind == ILusSnmpTarget::KIND_COMMUNITY &&
             (version == ILusSnmpTarget::VERSION_1 || version == ILusSnmpTarget::VERSION_2C)) {
             slot = &m_community;
-            create = &lus_create_request_session;
+            create = [](std::int32_t* status, CLusV3Cache*) { return lus_create_request_session(status); };
         } else if (kind == ILusSnmpTarget::KIND_V3 && version == ILusSnmpTarget::VERSION_3) {
             slot = &m_v3;
             create = &lus_create_v3_request_session;
@@ -78,7 +80,7 @@ private:
             std::lock_guard<std::mutex> guard(m_lock);
             session = slot->current.load(std::memory_order_relaxed);
             if (session == nullptr) {
-                slot->owner.reset(create(nullptr));
+                slot->owner.reset(create(nullptr, m_cache));
                 session = slot->owner.get();
                 if (session == nullptr) return luc::kNoMemory;
                 slot->current.store(session, std::memory_order_release);
@@ -91,12 +93,13 @@ private:
     Slot m_community;
     Slot m_v3;
     std::mutex m_lock;
+    CLusV3Cache* m_cache;  // the open device's, or null
 };
 
 }  // namespace
 
-SessionDispatcher* create_session_dispatcher(std::int32_t* status) {
-    SessionDispatcher* dispatcher = new (std::nothrow) CLusSessionDispatcher();
+SessionDispatcher* create_session_dispatcher(std::int32_t* status, CLusV3Cache* cache) {
+    SessionDispatcher* dispatcher = new (std::nothrow) CLusSessionDispatcher(cache);
     luc::set_status(status, dispatcher != nullptr ? luc::kOk : luc::kNoMemory);
     return dispatcher;
 }

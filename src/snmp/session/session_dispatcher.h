@@ -14,5 +14,8 @@ protected:
     ~SessionDispatcher() override = default;
 };
 
-// A dispatcher with no sessions; null and -3 when memory runs out.
-SessionDispatcher* create_session_dispatcher(std::int32_t* status = nullptr);
+class CLusV3Cache;
+
+// A dispatcher with no sessions; null and -3 when memory runs out. `cache`:
+// the open device's SNMPv3 cache (outliving the dispatcher), or null.
+SessionDispatcher* create_session_dispatcher(std::int32_t* status = nullptr, CLusV3Cache* cache = nullptr);

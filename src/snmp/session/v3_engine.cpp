@@ -117,6 +117,10 @@ void shutdown() {
     g_engine_lock.unlock();
 }
 
+void forget() {
+    if (t_depth > 0 && g_initialised) reset_usm_state();
+}
+
 std::int32_t user_count() {
     std::lock_guard<std::recursive_mutex> guard(g_engine_lock);
     std::int32_t count = 0;

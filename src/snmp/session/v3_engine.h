@@ -21,6 +21,8 @@ namespace NLusV3Engine {
 std::int32_t setup();
 // Empties the USM state and releases the engine lock.
 void shutdown();
+// Empties the USM state within an operation (the caller holds the lock).
+void forget();
 
 // Counts of the engine's USM state, for checks: users known and engine time
 // entries for `engine_id` (0 or 1).

@@ -1,5 +1,6 @@
 #include "snmp/session/v3_request.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,39 @@ std::int32_t peer_name(const ILucNetworkAddress* address, std::uint16_t target_p
     return luc::kOk;
 }
 
+bool cache_key(ILusSnmpTarget* target, CLusV3Cache::Key* out) {
+    if (target == nullptr || out == nullptr || target->get_kind() != ILusSnmpTarget::KIND_V3 ||
+        target->get_version() != ILusSnmpTarget::VERSION_3) {
+        return false;
+    }
+    ILusV3Target* v3 = target->as_v3();
+    if (v3 == nullptr) return false;
+    std::memset(out, 0, sizeof *out);
+    if (peer_name(target->get_address(), target->get_port(), out->peer, sizeof out->peer) != luc::kOk) return false;
+    const char* name = v3->get_security_name();
+    if (name == nullptr) name = "";
+    const std::size_t name_length = std::strlen(name);
+    if (name_length >= sizeof out->user) return false;
+    std::memcpy(out->user, name, name_length);
+    out->level = NLusV3Map::net_level_of(v3->get_security_level());
+    if (out->level < 0) return false;
+    out->auth = v3->get_auth_protocol();
+    out->priv = v3->get_priv_protocol();
+    // Digests only: the cache never holds a pass phrase.
+    const char* phrases[2] = {v3->get_auth_pass_phrase(), v3->get_priv_pass_phrase()};
+    unsigned char* digests[2] = {out->auth_digest, out->priv_digest};
+    for (int i = 0; i < 2; ++i) {
+        if (phrases[i] == nullptr || phrases[i][0] == '\0') continue;
+        size_t length = CLusV3Cache::kDigestSize;
+        if (sc_hash(kAuthSha, kProtocolOidLength, reinterpret_cast<const u_char*>(phrases[i]),
+                    std::strlen(phrases[i]), digests[i], &length) != SNMPERR_SUCCESS) {
+            lus_wipe(out, sizeof *out);
+            return false;
+        }
+    }
+    return true;
+}
+
 void log_error_line(const char* call, netsnmp_session* session) {
     int system_error = 0;
     int snmp_error_number = 0;
@@ -136,7 +170,56 @@ std::int32_t SnmpV3Request::open(ILusSnmpTarget* target, ILusPdu* pdu, bool disc
     return open_session(target, v3, discovery);
 }
 
-std::int32_t SnmpV3Request::open_session(ILusSnmpTarget* target, ILusV3Target* v3, bool discovery) {
+std::int32_t SnmpV3Request::open_known(ILusSnmpTarget* target, ILusPdu* pdu, const CLusV3Cache::Engine* cached,
+                                       bool rediscover) {
+    if (target == nullptr || pdu == nullptr) return luc::kInvalidArg;
+    if (target->get_kind() != ILusSnmpTarget::KIND_V3) return luc::kNotSupported;
+    ILusV3Target* v3 = target->as_v3();
+    if (v3 == nullptr) return luc::kNotSupported;
+    const std::int32_t built = build(pdu);
+    if (built != luc::kOk) return built;
+    return open_session(target, v3, false, cached, rediscover);
+}
+
+bool SnmpV3Request::learn(CLusV3Cache::Engine* out) const {
+    netsnmp_session* s = session();
+    if (s == nullptr || s->securityEngineID == nullptr || s->securityEngineIDLen == 0 ||
+        s->securityEngineIDLen > sizeof out->engine_id) {
+        return false;
+    }
+    lus_wipe(out, sizeof *out);
+    std::memcpy(out->engine_id, s->securityEngineID, s->securityEngineIDLen);
+    out->engine_id_length = s->securityEngineIDLen;
+    if (s->securityLevel == SNMP_SEC_LEVEL_AUTHNOPRIV || s->securityLevel == SNMP_SEC_LEVEL_AUTHPRIV) {
+        struct usmUser* user = usm_get_user(s->securityEngineID, s->securityEngineIDLen, s->securityName);
+        if (user == nullptr || user->authKey == nullptr || user->authKeyLen == 0 ||
+            user->authKeyLen > sizeof out->auth_key) {
+            return false;
+        }
+        std::memcpy(out->auth_key, user->authKey, user->authKeyLen);
+        out->auth_key_length = user->authKeyLen;
+        if (s->securityLevel == SNMP_SEC_LEVEL_AUTHPRIV) {
+            if (user->privKey == nullptr || user->privKeyLen == 0 || user->privKeyLen > sizeof out->priv_key) {
+                lus_wipe(out, sizeof *out);
+                return false;
+            }
+            std::memcpy(out->priv_key, user->privKey, user->privKeyLen);
+            out->priv_key_length = user->privKeyLen;
+        }
+    }
+    u_int boots = 0;
+    u_int engine_time = 0;
+    if (get_enginetime(s->securityEngineID, static_cast<u_int>(s->securityEngineIDLen), &boots, &engine_time,
+                       FALSE) == SNMPERR_SUCCESS) {
+        out->boots = boots;
+        out->time = engine_time;
+    }
+    out->seen = std::chrono::steady_clock::now();
+    return true;
+}
+
+std::int32_t SnmpV3Request::open_session(ILusSnmpTarget* target, ILusV3Target* v3, bool discovery,
+                                         const CLusV3Cache::Engine* cached, bool rediscover) {
     netsnmp_session settings;
     snmp_sess_init(&settings);
     if (target->get_version() != ILusSnmpTarget::VERSION_3) return luc::kInvalidArg;
@@ -159,6 +242,24 @@ std::int32_t SnmpV3Request::open_session(ILusSnmpTarget* target, ILusV3Target* v
         if (auth == nullptr) return luc::kInvalidArg;
         settings.securityAuthProto = const_cast<oid*>(auth);
         settings.securityAuthProtoLen = kProtocolOidLength;
+    }
+    if (cached != nullptr && (level == SNMP_SEC_LEVEL_AUTHNOPRIV || level == SNMP_SEC_LEVEL_AUTHPRIV)) {
+        // Keys already localised for this engine: Net-SNMP copies them into
+        // its user as they are.
+        settings.securityAuthKeyLen = 0;
+        settings.securityAuthLocalKey = const_cast<u_char*>(cached->auth_key);
+        settings.securityAuthLocalKeyLen = cached->auth_key_length;
+        if (level == SNMP_SEC_LEVEL_AUTHPRIV) {
+            const oid* priv = priv_oid(v3->get_priv_protocol());
+            if (priv == nullptr) return luc::kInvalidArg;
+            settings.securityPrivProto = const_cast<oid*>(priv);
+            settings.securityPrivProtoLen = kProtocolOidLength;
+            settings.securityPrivKeyLen = 0;
+            settings.securityPrivLocalKey = const_cast<u_char*>(cached->priv_key);
+            settings.securityPrivLocalKeyLen = cached->priv_key_length;
+        }
+    } else if (level == SNMP_SEC_LEVEL_AUTHNOPRIV || level == SNMP_SEC_LEVEL_AUTHPRIV) {
+        const oid* auth = auth_oid(v3->get_auth_protocol());
         settings.securityAuthKeyLen = USM_AUTH_KU_LEN;
         std::int32_t made = make_key(auth, v3->get_auth_pass_phrase(), settings.securityAuthKey,
                                      &settings.securityAuthKeyLen, &settings);
@@ -191,7 +292,16 @@ std::int32_t SnmpV3Request::open_session(ILusSnmpTarget* target, ILusV3Target* v
     settings.peername = peer;
 
     const ILusBuffer* engine_id = v3->get_engine_id();
-    if (engine_id != nullptr && engine_id->length() > 0) {
+    if (cached != nullptr) {
+        settings.securityEngineID = const_cast<u_char*>(cached->engine_id);
+        settings.securityEngineIDLen = cached->engine_id_length;
+        // Boots/time go on as the engine's clock did since they were read;
+        // Net-SNMP sets them for the engine when the session opens.
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - cached->seen).count();
+        settings.engineBoots = cached->boots;
+        settings.engineTime = cached->time + static_cast<u_int>(elapsed > 0 ? elapsed : 0);
+    } else if (!rediscover && engine_id != nullptr && engine_id->length() > 0) {
         settings.securityEngineID = const_cast<u_char*>(engine_id->bytes());
         settings.securityEngineIDLen = engine_id->length();
     }
@@ -207,6 +317,10 @@ std::int32_t SnmpV3Request::open_session(ILusSnmpTarget* target, ILusV3Target* v
         NLusV3Engine::log_error_line("snmp_open", &settings);
         const std::int32_t mapped = NLusV3Map::error(settings.s_snmp_errno);
         return mapped == lus::kSnmpFailed ? luc::kInvalidArg : mapped;
+    }
+    if (cached != nullptr && (cached->boots != 0 || cached->time != 0)) {
+        set_enginetime(cached->engine_id, static_cast<u_int>(cached->engine_id_length), settings.engineBoots,
+                       settings.engineTime, TRUE);
     }
     return luc::kOk;
 }

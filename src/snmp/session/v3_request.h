@@ -11,6 +11,7 @@
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
 #include "snmp/model/value_visitor.h"
+#include "snmp/session/v3_cache.h"
 
 struct snmp_pdu;
 struct snmp_session;
@@ -28,6 +29,11 @@ std::int32_t peer_name(const ILucNetworkAddress* address, std::uint16_t target_p
 // for the error recorded in `session`.
 void log_error_line(const char* call, struct snmp_session* session);
 
+// The cache key of an SNMPv3 target: false when the target is not one the
+// cache takes (no SNMPv3 target, a user name or peer too long, an unknown
+// level or protocol).
+bool cache_key(ILusSnmpTarget* target, CLusV3Cache::Key* out);
+
 }  // namespace NLusV3Engine
 
 class SnmpV3Request final : public ILusValueVisitor {
@@ -44,6 +50,15 @@ public:
     // (an SNMPv3 target, else -5). `discovery`: the session skips Net-SNMP's own
     // engine-ID probe at opening.
     std::int32_t open(ILusSnmpTarget* target, ILusPdu* pdu, bool discovery = false);
+    // The same for an engine known from the cache: its ID, boots/time and
+    // localised keys are used as they are (no probe, no key made). With
+    // `cached` null and `rediscover` set, an engine ID the target carries is
+    // ignored so that the engine is probed again.
+    std::int32_t open_known(ILusSnmpTarget* target, ILusPdu* pdu, const CLusV3Cache::Engine* cached,
+                            bool rediscover);
+    // After a successful exchange: the engine ID, boots/time and localised
+    // keys that Net-SNMP holds for this session. False when it holds none.
+    bool learn(CLusV3Cache::Engine* out) const;
 
     // Builds the request PDU only (an engine-ID probe, or the command and
     // bindings of `pdu`). -5 for a PDU type without a command or a value kind
@@ -73,7 +88,8 @@ public:
     std::int32_t visit_exception(ILusValue* value) override;
 
 private:
-    std::int32_t open_session(ILusSnmpTarget* target, ILusV3Target* v3, bool discovery);
+    std::int32_t open_session(ILusSnmpTarget* target, ILusV3Target* v3, bool discovery,
+                              const CLusV3Cache::Engine* cached = nullptr, bool rediscover = false);
     std::int32_t add_text(ILusValue* value, char type);
 
     void* m_handle = nullptr;

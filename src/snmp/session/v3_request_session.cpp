@@ -18,6 +18,7 @@
 #include "snmp/model/target.h"
 #include "snmp/session/request_id.h"
 #include "snmp/session/session_util.h"
+#include "snmp/session/v3_cache.h"
 #include "snmp/session/v3_engine.h"
 #include "snmp/session/v3_error_map.h"
 #include "snmp/session/v3_request.h"
@@ -106,8 +107,38 @@ int broadcast_callback(int operation, netsnmp_session* session, int request_id, 
     return 2;
 }
 
+// Reports after which a cached engine is discovered again and the request
+// sent once more: the agent no longer knows the engine ID (restarted with a
+// new one), rejects the digest (keys made for another engine) or the time.
+bool calls_for_rediscovery(int snmp_errno) {
+    switch (snmp_errno) {
+        case SNMPERR_UNKNOWN_ENG_ID:
+        case SNMPERR_USM_UNKNOWNENGINEID:
+        case SNMPERR_AUTHENTICATION_FAILURE:
+        case SNMPERR_USM_AUTHENTICATIONFAILURE:
+        case SNMPERR_NOT_IN_TIME_WINDOW:
+        case SNMPERR_USM_NOTINTIMEWINDOW:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Datagrams the engine received, the ones it rejected included (message
+// processing, USM and parse failures count separately from snmpInPkts).
+u_int incoming_count() {
+    u_int count = 0;
+    for (int which = STAT_MPD_STATS_START; which <= STAT_USM_STATS_END; ++which) count += snmp_get_statistic(which);
+    for (int which : {STAT_SNMPINPKTS, STAT_SNMPINBADVERSIONS, STAT_SNMPINASNPARSEERRS}) {
+        count += snmp_get_statistic(which);
+    }
+    return count;
+}
+
 class v3RequestSession final : public ILusSession {
 public:
+    explicit v3RequestSession(CLusV3Cache* cache) : m_cache(cache) {}
+
     void release() override { delete this; }
 
     std::int32_t send_sync(ILusPdu* pdu, ILusSnmpTarget* target) override {
@@ -146,27 +177,83 @@ private:
     ~v3RequestSession() override = default;
 
     std::int32_t send_sync_internal(ILusPdu* pdu, ILusSnmpTarget* target);
+    // One request. `cached`: the engine as the cache knows it; *retry is then
+    // set instead of logging when the agent's report calls for discovery.
+    // `rediscover`: an engine ID on the target is probed again. `learned`
+    // (optional) gets what Net-SNMP learned, *have whether it did.
+    std::int32_t exchange(ILusPdu* pdu, ILusSnmpTarget* target, const CLusV3Cache::Engine* cached, bool rediscover,
+                          bool* retry, CLusV3Cache::Engine* learned, bool* have);
     std::int32_t get_engine_id_broad_cast(ILusSnmpTarget* target, ILusSnmpPacketList* collector);
     std::int32_t broadcast(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpPacketList** list);
     std::int32_t ask_engine(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpTarget* engine,
                             ILusSnmpPacketList* replies);
+
+    CLusV3Cache* m_cache;  // the handle's, or null
 };
 
 std::int32_t v3RequestSession::send_sync_internal(ILusPdu* pdu, ILusSnmpTarget* target) {
     CLucTraceScope trace(luc_snmp_log().session(), "v3RequestSession::send_sync_internal(ILusPdu*, ILusSnmpTarget*)");
     if (pdu == nullptr || target == nullptr) return luc::kInvalidArg;
+    CLusV3Cache::Key key;
+    if (m_cache == nullptr || !NLusV3Engine::cache_key(target, &key)) {
+        return exchange(pdu, target, nullptr, false, nullptr, nullptr, nullptr);
+    }
+    CLusV3Cache::Engine engine;
+    CLusV3Cache::Engine learned;
+    bool have = false;
+    const ILusBuffer* id = target->as_v3()->get_engine_id();
+    const bool known = m_cache->find(key, id != nullptr && id->length() > 0 ? id->bytes() : nullptr,
+                                     id != nullptr ? id->length() : 0, &engine);
+    std::int32_t result = luc::kOk;
+    bool retry = false;
+    if (known) {
+        result = exchange(pdu, target, &engine, false, &retry, &learned, &have);
+        lus_wipe(&engine, sizeof engine);
+        if (retry) {
+            // What the engine state held for the stale engine goes with it.
+            m_cache->drop(key);
+            NLusV3Engine::forget();
+            have = false;
+            result = exchange(pdu, target, nullptr, true, nullptr, &learned, &have);
+        }
+    } else {
+        result = exchange(pdu, target, nullptr, false, nullptr, &learned, &have);
+    }
+    if (result == luc::kOk && have) m_cache->store(key, learned);
+    lus_wipe(&learned, sizeof learned);
+    lus_wipe(&key, sizeof key);
+    return result;
+}
+
+std::int32_t v3RequestSession::exchange(ILusPdu* pdu, ILusSnmpTarget* target, const CLusV3Cache::Engine* cached,
+                                        bool rediscover, bool* retry, CLusV3Cache::Engine* learned, bool* have) {
     // The request outlives the reader: the response is freed before the session closes.
     std::unique_ptr<SnmpV3Request> request(new (std::nothrow) SnmpV3Request(false));
     std::unique_ptr<SnmpV3ResponseReader> reader(new (std::nothrow) SnmpV3ResponseReader());
     if (reader == nullptr || request == nullptr) return luc::kNoMemory;
     pdu->set_request_id(static_cast<std::int32_t>(next_request_id()));
 
-    std::int32_t result = request->open(target, pdu);
+    std::int32_t result = (cached != nullptr || rediscover) ? request->open_known(target, pdu, cached, rediscover)
+                                                            : request->open(target, pdu);
     if (result == luc::kOk) {
         netsnmp_pdu* response = nullptr;
+        // Net-SNMP drops a report naming an engine it has no user for (the
+        // agent restarted with a new engine ID) and times out: an answer that
+        // came but was not taken tells that case from a silent agent. The
+        // count is the engine's, and the engine lock is held.
+        const u_int received = incoming_count();
         const int status = snmp_sess_synch_response(request->handle(), request->take_pdu(), &response);
         std::int32_t error = luc::kOk;
         if (status != STAT_SUCCESS) {
+            const bool rejected =
+                (status == STAT_ERROR && calls_for_rediscovery(request->session()->s_snmp_errno)) ||
+                (status == STAT_TIMEOUT && incoming_count() != received);
+            if (retry != nullptr && rejected) {
+                // Nothing is logged or written back: the request goes again.
+                if (response != nullptr) snmp_free_pdu(response);
+                *retry = true;
+                return luc::kOk;
+            }
             NLusV3Engine::log_error_line("snmp_synch_response", request->session());
             error = exchange_status(status, request->session());
         }
@@ -177,6 +264,7 @@ std::int32_t v3RequestSession::send_sync_internal(ILusPdu* pdu, ILusSnmpTarget* 
         } else {
             result = error != luc::kOk ? error : luc::kSocketReceiveFailed;
         }
+        if (result == luc::kOk && learned != nullptr && have != nullptr) *have = request->learn(learned);
     }
     return result;
 }
@@ -279,8 +367,8 @@ std::int32_t v3RequestSession::ask_engine(ILusPdu* pdu, ILusSnmpTarget* target, 
 
 }  // namespace
 
-ILusSession* lus_create_v3_request_session(std::int32_t* status) {
-    ILusSession* session = new (std::nothrow) v3RequestSession();
+ILusSession* lus_create_v3_request_session(std::int32_t* status, CLusV3Cache* cache) {
+    ILusSession* session = new (std::nothrow) v3RequestSession(cache);
     luc::set_status(status, session != nullptr ? luc::kOk : luc::kNoMemory);
     return session;
 }

@@ -6,5 +6,9 @@
 
 #include "snmp/session/session.h"
 
-// A new SNMPv3 session; null and -3 when memory runs out.
-ILusSession* lus_create_v3_request_session(std::int32_t* status = nullptr);
+class CLusV3Cache;
+
+// A new SNMPv3 session; null and -3 when memory runs out. With a cache (the
+// open device's, outliving the session), engines and keys found once are used
+// again by the later requests.
+ILusSession* lus_create_v3_request_session(std::int32_t* status = nullptr, CLusV3Cache* cache = nullptr);
