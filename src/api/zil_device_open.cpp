@@ -8,6 +8,12 @@
 #include "framework/status.h"
 #include "zil_options.h"
 
+namespace {
+
+constexpr std::int32_t kUsmVersion3 = 2;  // the plug-in's code for SNMPv3
+
+}  // namespace
+
 std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32_t transport, std::int32_t version,
                              const ZilUsmParameters* usm, std::int32_t timeout, std::int32_t retries) {
     if (handle == nullptr || address == nullptr) return luc::kInvalidArg;
@@ -21,6 +27,10 @@ std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32
     IZilPluginUSM* plugin = handle->usm();
     const ZilUsmParameters none{};
     plugin->set(version, usm != nullptr ? usm : &none);
+    if (plugin->get_version() == kUsmVersion3) {
+        const std::int32_t made = handle->make_v3_cache();
+        if (made != luc::kOk) return made;
+    }
 
     const char* read = handle->community(CZilHandle::COMMUNITY_GET_OPTION);
     const char* write = handle->community(CZilHandle::COMMUNITY_WRITE);
@@ -32,6 +42,7 @@ std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32
     CZilDeviceStatus* device = zil_create_device_status(&status);
     if (device == nullptr) return status;
     handle->set_status(device);
+    device->set_v3_cache(handle->v3_cache());
     if (read[0] != '\0') device->set_read_community(read);
     if (write[0] != '\0') device->set_write_community(write);
     return device->init(static_cast<ILucNetworkAddress::EProtocol>(transport), address, plugin, timeout, retries, 0);

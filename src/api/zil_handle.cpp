@@ -7,6 +7,7 @@
 #include "device/usm_plugin.h"
 #include "device/zil_device_status.h"
 #include "framework/status.h"
+#include "snmp/session/v3_cache.h"
 #include "zil_options.h"
 
 CZilHandle* zil_create_handle(std::int32_t* status) {
@@ -29,6 +30,12 @@ CZilHandle::~CZilHandle() {
     set_option(nullptr);
     delete m_pFind;
     set_status(nullptr);
+}
+
+std::int32_t CZilHandle::make_v3_cache() {
+    std::int32_t status = luc::kOk;
+    if (!m_v3_cache) m_v3_cache.reset(lus_create_v3_cache(&status));
+    return status;
 }
 
 void CZilHandle::set_option(CZilDevCommOption* option) {

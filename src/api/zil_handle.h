@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/owned.h"
 #include "zil.h"
 
+class CLusV3Cache;
 class CZilDevCommOption;
 class CZilDeviceStatus;
 class CZilFindDevice;
@@ -30,6 +32,11 @@ public:
     CZilFindDevice* find() const { return m_pFind; }
     CZilDeviceStatus* status() const { return m_pStatus; }
     IZilPluginUSM* usm() const { return m_pUsm.get(); }
+    // The SNMPv3 engines and keys of the devices this handle opened; made
+    // with the first SNMPv3 device (-3 when memory runs out), wiped with the
+    // handle.
+    std::int32_t make_v3_cache();
+    CLusV3Cache* v3_cache() const { return m_v3_cache.get(); }
 
     // Replace the device objects, destroying the ones held.
     void set_option(CZilDevCommOption* option);
@@ -46,6 +53,7 @@ private:
     char m_community_write[kCommunitySize] = {};
     CZilDeviceStatus* m_pStatus = nullptr;
     luc::Owned<IZilPluginUSM> m_pUsm;
+    std::unique_ptr<CLusV3Cache> m_v3_cache;
 };
 
 // A new handle with its discovery object and USM plug-in (defaults); null with

@@ -1,5 +1,6 @@
 // CLucGetData: builds the target and the PDU of one device request and runs
-// it through a session dispatcher created for each exchange or walk.
+// it through one session dispatcher, made on first need and kept for the
+// component's life (with the open device's SNMPv3 cache, if any).
 #include "components/get_data.h"
 
 #include <chrono>
@@ -35,9 +36,13 @@ public:
     std::int32_t get_string(char* out, std::size_t size) override;
     std::int32_t get_integers(int* out, int count) override;
     std::int32_t get_integer(int* out) override;
+    void set_v3_cache(CLusV3Cache* cache) override { m_v3_cache = cache; }
 
 private:
     ~CLucGetData() override = default;
+
+    // The component's dispatcher, made on first use; null with the status.
+    SessionDispatcher* dispatcher(std::int32_t* status);
 
     // One request of `type`; the response is written into the PDU.
     std::int32_t exchange(std::int32_t type);
@@ -48,7 +53,14 @@ private:
     ILusSnmpTarget* current_target() const { return m_parts.current_target(); }
 
     LucWalkLimits m_limits;
+    CLusV3Cache* m_v3_cache = nullptr;
+    luc::Owned<SessionDispatcher> m_dispatcher;
 };
+
+SessionDispatcher* CLucGetData::dispatcher(std::int32_t* status) {
+    if (!m_dispatcher) m_dispatcher.reset(create_session_dispatcher(status, m_v3_cache));
+    return m_dispatcher.get();
+}
 
 std::int32_t CLucGetData::add_oid_integer(const char* oid, const char* index, int value) {
     if (pdu() == nullptr) return luc::kNotInitialised;
@@ -68,9 +80,9 @@ std::int32_t CLucGetData::exchange(std::int32_t type) {
     if (pdu() == nullptr || target == nullptr) return luc::kNotInitialised;
     pdu()->set_type(type);
     std::int32_t status = luc::kOk;
-    luc::Owned<SessionDispatcher> dispatcher(create_session_dispatcher(&status));
-    if (!dispatcher) return status;
-    return dispatcher->send_sync(pdu(), target);
+    SessionDispatcher* session = dispatcher(&status);
+    if (session == nullptr) return status;
+    return session->send_sync(pdu(), target);
 }
 
 std::int32_t CLucGetData::set_data() {
@@ -140,14 +152,14 @@ std::int32_t CLucGetData::get_data(ILusObjectList* rows, const char* root) {
     const luc::Owned<ILusVarBindList> columns(
         pdu()->get_varbind_list() != nullptr ? pdu()->get_varbind_list()->clone(&status) : nullptr);
     if (!columns) return status != luc::kOk ? status : luc::kNotAvailable;
-    const luc::Owned<SessionDispatcher> dispatcher(create_session_dispatcher(&status));
-    if (!dispatcher) return status;
+    SessionDispatcher* session = dispatcher(&status);
+    if (session == nullptr) return status;
     CLucWalkStepper stepper(columns.get(), m_limits);
     const auto started = std::chrono::steady_clock::now();
     std::size_t kept = 0;
     for (;;) {
         pdu()->set_type(ILusPdu::PDU_GETNEXT);
-        status = dispatcher->send_sync(pdu(), target);
+        status = session->send_sync(pdu(), target);
         if (status != luc::kOk) break;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - started)

@@ -23,6 +23,8 @@ std::int32_t zil_init_endpoint(std::int32_t protocol, const char* address, IZilP
 }
 
 SZilConnection SZilEndpoint::connection(const char* community) const {
-    return zil_make_connection(address, protocol, port, version, &v3_params, timeout, retries, max_message_size,
-                               community);
+    SZilConnection c = zil_make_connection(address, protocol, port, version, &v3_params, timeout, retries,
+                                           max_message_size, community);
+    c.v3_cache = v3_cache;
+    return c;
 }

@@ -8,6 +8,7 @@
 #include "components/v3_params.h"
 #include "device/device_request.h"
 
+class CLusV3Cache;
 class IZilPluginUSM;
 
 struct SZilEndpoint {
@@ -19,6 +20,8 @@ struct SZilEndpoint {
     std::uint32_t max_message_size = 0;
     std::int32_t version = 0;
     LucV3Params v3_params = {};
+    // The SNMPv3 cache of the handle that opened the device, or null.
+    CLusV3Cache* v3_cache = nullptr;
 
     // The request helpers' view; `community` null: the default "public".
     SZilConnection connection(const char* community) const;

@@ -55,6 +55,7 @@ ILucGetData* zil_begin_request(const SZilConnection& c, const char* const* oids,
         return nullptr;
     }
     if (c.community != nullptr) data->set_community(c.community);
+    data->set_v3_cache(c.v3_cache);
     st = data->init(c.address, c.protocol, c.port, c.version, c.v3_params, c.timeout, c.retries,
                     c.max_message_size);
     if (st != luc::kOk) {

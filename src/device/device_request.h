@@ -12,6 +12,7 @@
 #include "framework/owned.h"
 #include "net/network_address.h"
 
+class CLusV3Cache;
 class ILusObjectList;
 class ILusPdu;
 class ILusListIterator;
@@ -26,6 +27,7 @@ struct SZilConnection {
     std::int32_t retries;
     std::uint32_t max_message_size;
     const char* community;  // null: the component's default "public"
+    CLusV3Cache* v3_cache = nullptr;  // the open device's, or null
 };
 
 class IZilPluginUSM;

@@ -100,8 +100,11 @@ void CZilDeviceStatus::set_write_community(const char* text) { zil_copy_text(m_w
 std::int32_t CZilDeviceStatus::init(ILucNetworkAddress::EProtocol protocol, const char* address,
                                     IZilPluginUSM* usm, std::int32_t timeout, std::int32_t retries,
                                     std::int32_t max_message_size) {
-    return zil_init_endpoint(protocol, address, usm, timeout, retries, static_cast<std::uint32_t>(max_message_size),
-                             &m_endpoint);
+    CLusV3Cache* const cache = m_endpoint.v3_cache;
+    const std::int32_t status = zil_init_endpoint(protocol, address, usm, timeout, retries,
+                                                  static_cast<std::uint32_t>(max_message_size), &m_endpoint);
+    m_endpoint.v3_cache = cache;
+    return status;
 }
 
 template <class F>

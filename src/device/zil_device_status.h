@@ -23,6 +23,8 @@ public:
 
     void set_read_community(const char* text);
     void set_write_community(const char* text);
+    // The opening handle's SNMPv3 cache (outliving this object), or null.
+    void set_v3_cache(CLusV3Cache* cache) { m_endpoint.v3_cache = cache; }
     // Stores the connection data (no traffic). Protocol other than 1, 2, 4 -> -2.
     std::int32_t init(ILucNetworkAddress::EProtocol protocol, const char* address, IZilPluginUSM* usm,
                       std::int32_t timeout, std::int32_t retries, std::int32_t max_message_size);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "snmp/session/v3_session.h"
 #include "support/agent_common.h"
 #include "support/printer_api_test.h"
 #include "support/snmpsim_agent.h"
@@ -49,6 +50,31 @@ TEST_F(V3ApiTest, OpenAndReadTheSimulatedPrinter) {
     EXPECT_EQ(toners, 2);
     ZilTonerInfo toner{};
     EXPECT_EQ(ZilGetTonerInfo(handle_, 0, &toner), 0);
+}
+
+// The open device keeps the engine and keys: after the first request no
+// later one probes or makes keys again, a walk's rows included.
+TEST_F(V3ApiTest, RequestsAfterTheFirstUseTheDevicesEngine) {
+    const ZilUsmParameters usm = usm_of(sim_user(), "public");
+    ASSERT_EQ(ZilInitDeviceEx(handle_, kPrinter, kUdp, kV3, &usm, 1000, 1), 0);
+    std::int32_t toners = -1;
+    ASSERT_EQ(ZilGetNumberOfTonerInfo(handle_, &toners), 0);
+    const std::uint64_t discovering = lus_v3_requests_discovering();
+    const std::uint64_t sent = lus_v3_requests_sent();
+    for (int round = 0; round < 3; ++round) {
+        toners = -1;
+        ASSERT_EQ(ZilGetNumberOfTonerInfo(handle_, &toners), 0);
+        EXPECT_EQ(toners, 2);
+    }
+    EXPECT_GE(lus_v3_requests_sent() - sent, 3u * 3u);  // each walk: two rows and its end
+    EXPECT_EQ(lus_v3_requests_discovering(), discovering);
+    // Another handle has its own engines: its first request discovers.
+    CZilHandle* other = nullptr;
+    ASSERT_EQ(ZilInit(&other), 0);
+    ASSERT_EQ(ZilInitDeviceEx(other, kPrinter, kUdp, kV3, &usm, 1000, 1), 0);
+    ASSERT_EQ(ZilGetNumberOfTonerInfo(other, &toners), 0);
+    EXPECT_GT(lus_v3_requests_discovering(), discovering);
+    ZilUnInit(other);
 }
 
 TEST_F(V3ApiTest, WrongPassPhraseFailsTheOpening) {

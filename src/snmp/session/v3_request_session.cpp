@@ -2,6 +2,7 @@
 // carried out by Net-SNMP. The library's PDU and target are converted into a
 // Net-SNMP session and PDU, and the response back into the same objects.
 
+#include <atomic>
 #include <memory>
 #include <new>
 
@@ -29,6 +30,9 @@
 #include "snmp/session/v3_netsnmp.h"
 
 namespace {
+
+std::atomic<std::uint64_t> g_requests_sent{0};
+std::atomic<std::uint64_t> g_requests_discovering{0};
 
 // Status of a finished synchronous exchange -> library status.
 std::int32_t exchange_status(int status, netsnmp_session* session) {
@@ -236,6 +240,8 @@ std::int32_t v3RequestSession::exchange(ILusPdu* pdu, ILusSnmpTarget* target, co
     std::int32_t result = (cached != nullptr || rediscover) ? request->open_known(target, pdu, cached, rediscover)
                                                             : request->open(target, pdu);
     if (result == luc::kOk) {
+        g_requests_sent.fetch_add(1, std::memory_order_relaxed);
+        if (cached == nullptr) g_requests_discovering.fetch_add(1, std::memory_order_relaxed);
         netsnmp_pdu* response = nullptr;
         // Net-SNMP drops a report naming an engine it has no user for (the
         // agent restarted with a new engine ID) and times out: an answer that
@@ -366,6 +372,9 @@ std::int32_t v3RequestSession::ask_engine(ILusPdu* pdu, ILusSnmpTarget* target, 
 }
 
 }  // namespace
+
+std::uint64_t lus_v3_requests_sent() { return g_requests_sent.load(std::memory_order_relaxed); }
+std::uint64_t lus_v3_requests_discovering() { return g_requests_discovering.load(std::memory_order_relaxed); }
 
 ILusSession* lus_create_v3_request_session(std::int32_t* status, CLusV3Cache* cache) {
     ILusSession* session = new (std::nothrow) v3RequestSession(cache);

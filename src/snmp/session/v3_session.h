@@ -12,3 +12,9 @@ class CLusV3Cache;
 // open device's, outliving the session), engines and keys found once are used
 // again by the later requests.
 ILusSession* lus_create_v3_request_session(std::int32_t* status = nullptr, CLusV3Cache* cache = nullptr);
+
+// Counts since the process started, for checks: SNMPv3 requests sent, and
+// those of them sent without a cached engine (these make their keys and,
+// unless the target names the engine, probe it first).
+std::uint64_t lus_v3_requests_sent();
+std::uint64_t lus_v3_requests_discovering();
