@@ -25,6 +25,8 @@
 
 #include "framework/alloc_hook/alloc_hook.h"
 #include "support/printer_api_test.h"
+#include "support/snmpsim_agent.h"
+#include "support/snmpv3_users.h"
 #include "zil.h"
 
 namespace {
@@ -127,16 +129,16 @@ struct SweepStats {
     std::map<int32_t, int> codes;  // status → how many failing runs gave it
 };
 
-class OomSweepTest : public zil_test::PrinterApiTest<OomSweepTest> {
-public:
-    static const char* namespace_suffix() { return "oom"; }
-
+// The sweep itself, for a printer set up by `Derived`.
+template <class Derived>
+class OomSweepBase : public zil_test::PrinterApiTest<Derived> {
 protected:
+    using zil_test::PrinterApiTest<Derived>::handle_;
+
     void TearDownInside() override {
         NLucAllocHook::disarm();
-        PrinterApiTest::TearDownInside();
+        zil_test::PrinterApiTest<Derived>::TearDownInside();
     }
-    int32_t open(CZilHandle* h) { return ZilInitDevice(h, kPrinter, ZIL_PROTOCOL_UDP, kTimeoutMs, kRetries); }
 
     // Runs the sweep of one step on handle_ (prepared by the test).
     void sweep(const Step& s) {
@@ -186,7 +188,43 @@ protected:
         line << s.name << ": " << stats.allocations << " allocations, " << stats.points << " points; failures:";
         for (const auto& [code, times] : stats.codes) line << " " << code << "x" << times;
         std::printf("[   OOM    ] %s\n", line.str().c_str());
-        RecordProperty(s.name, line.str());
+        ::testing::Test::RecordProperty(s.name, line.str());
+    }
+};
+
+class OomSweepTest : public OomSweepBase<OomSweepTest> {
+public:
+    static const char* namespace_suffix() { return "oom"; }
+
+protected:
+    int32_t open(CZilHandle* h) { return ZilInitDevice(h, kPrinter, ZIL_PROTOCOL_UDP, kTimeoutMs, kRetries); }
+};
+
+// The same printer answering SNMPv3 only (user "shaaes", SHA + AES): the
+// handle's SNMPv3 cache is made, filled and used under failing allocations.
+class OomSweepV3Test : public OomSweepBase<OomSweepV3Test> {
+public:
+    static const char* namespace_suffix() { return "oomv3"; }
+    static void adjust_printer(zil_test::SnmpsimAgent::Options& options) {
+        options.extra_args = zil_test::snmpsim_v3_args(zil_test::v3_test_user("shaaes"));
+    }
+
+protected:
+    static ZilUsmParameters usm() {
+        const zil_test::V3User& user = zil_test::v3_test_user("shaaes");
+        ZilUsmParameters p{};
+        std::strncpy(p.user_name, user.name.c_str(), sizeof p.user_name - 1);
+        p.security_level = user.level;
+        p.auth_protocol = user.auth;
+        p.priv_protocol = user.priv;
+        std::strncpy(p.auth_pass_phrase, user.auth_pass.c_str(), sizeof p.auth_pass_phrase - 1);
+        std::strncpy(p.priv_pass_phrase, user.priv_pass.c_str(), sizeof p.priv_pass_phrase - 1);
+        std::strncpy(p.context_name, "public", sizeof p.context_name - 1);
+        return p;
+    }
+    int32_t open(CZilHandle* h) {
+        const ZilUsmParameters p = usm();
+        return ZilInitDeviceEx(h, kPrinter, ZIL_PROTOCOL_UDP, 2, &p, kTimeoutMs, kRetries);
     }
 };
 
@@ -251,6 +289,20 @@ TEST_F(OomSweepTest, DeviceOpening) {
                             "/" + std::to_string(n);
                  }};
     sweep(opening);
+}
+
+// SNMPv3: the opening makes the cache; the walks after it find the engine
+// and keys there, and a fresh handle's first walk fills it.
+TEST_F(OomSweepV3Test, DeviceOpeningAndWalks) {
+    Step opening{"ZilInitDeviceEx v3", [this](CZilHandle* h) { return open(h); },
+                 [](CZilHandle* h) {
+                     int32_t n = -1;
+                     const int32_t rc = ZilGetNumberOfTonerInfo(h, &n);
+                     return std::to_string(rc) + "/" + std::to_string(n);
+                 }};
+    sweep(opening);
+    ASSERT_EQ(open(handle_), 0);
+    sweep(table_step("ZilGetNumberOfTonerInfo v3", ZilGetNumberOfTonerInfo, ZilGetTonerInfo));
 }
 
 TEST_F(OomSweepTest, StatusTablesAndRecords) {
