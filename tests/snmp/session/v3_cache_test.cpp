@@ -2,10 +2,13 @@
 // to an engine every request is one exchange, the cache stays within its
 // bound, pass phrases and restarted agents are handled, and threads share one
 // cache safely.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,38 @@ TEST_F(V3Cache, FourThreadsShareOneCache) {
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(cache->size(), 4u);
     EXPECT_EQ(NLusV3Engine::user_count(), 0);
+}
+
+// Informal figure, printed only: wall time per GetNext of two columns with
+// and without the cache, interleaved rounds (run with
+// --gtest_also_run_disabled_tests).
+TEST_F(V3Cache, DISABLED_PrintsTimePerRequest) {
+    Cache cache = new_cache();
+    Session cached(lus_create_v3_request_session(nullptr, cache.get()));
+    Session plain = v3_session();
+    const V3Spec conf = spec_for(shared_agent().port());
+    const V3User& user = user_named("shaaes");
+    constexpr int kRounds = 7;
+    constexpr int kRequests = 50;
+    std::vector<double> per_side[2];
+    for (int round = 0; round < kRounds; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            ILusSession* session = side == 0 ? plain.get() : cached.get();
+            const auto started = std::chrono::steady_clock::now();
+            for (int i = 0; i < kRequests; ++i) {
+                Target target = v3_target(user, conf);
+                Pdu pdu = request(ILusPdu::PDU_GETNEXT, {"1.3.6.1.2.1.1.1", "1.3.6.1.2.1.1.2"});
+                ASSERT_EQ(session->send_sync(pdu.get(), target.get()), 0);
+            }
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+            per_side[side].push_back(took.count() / kRequests);
+        }
+    }
+    for (auto& v : per_side) std::sort(v.begin(), v.end());
+    std::printf("SNMPv3 GetNext, ms per request (min / median of %d rounds): without cache %.3f / %.3f, "
+                "with cache %.3f / %.3f, ratio of medians %.2f\n",
+                kRounds, per_side[0].front(), per_side[0][kRounds / 2], per_side[1].front(), per_side[1][kRounds / 2],
+                per_side[0][kRounds / 2] / per_side[1][kRounds / 2]);
 }
 
 // Entries: replaced in place, least recently used dropped, wiped on drop.
