@@ -27,6 +27,9 @@ Behaviours (--behaviour):
                          from a second port), big-id (3000 bytes, another id)
   many-ports             the right reply from its own port and from four more
                          ports of the same address
+  v3-new-engine          SNMPv3: every message gets an unknownEngineID Report
+                         (noAuthNoPriv) naming a new engine ID each time
+                         (counter "reports")
   endless                GetNext under 1.3.6.1.4.1.99999.7.1 never ends: column C
                          answers C.1, then C.2, C.3, ... (INTEGER = the index)
 
@@ -55,6 +58,59 @@ TOO_BIG = 1
 
 def oid(text):
     return tuple(int(a) for a in text.split("."))
+
+
+def ber(tag, body):
+    n = len(body)
+    if n < 0x80:
+        head = bytes([tag, n])
+    else:
+        size = n.to_bytes((n.bit_length() + 7) // 8, "big")
+        head = bytes([tag, 0x80 | len(size)]) + size
+    return head + body
+
+
+def ber_int(tag, value):
+    return ber(tag, value.to_bytes(max(1, (value.bit_length() + 8) // 8), "big", signed=True))
+
+
+def tlv(data, at):
+    """(tag, body, next offset) of the TLV at `at`."""
+    tag, n = data[at], data[at + 1]
+    at += 2
+    if n & 0x80:
+        count = n & 0x7F
+        n = int.from_bytes(data[at:at + count], "big")
+        at += count
+    return tag, data[at:at + n], at + n
+
+
+def v3_unknown_engine_report(data, engine_id, count):
+    """The Report for an SNMPv3 message, or None when it is not one."""
+    tag, message, _ = tlv(data, 0)
+    if tag != 0x30:
+        return None
+    _, version, at = tlv(message, 0)
+    if int.from_bytes(version, "big") != 3:
+        return None
+    _, header, at = tlv(message, at)
+    _, msg_id, _ = tlv(header, 0)
+    _, _, at = tlv(message, at)  # security parameters
+    request_id = 0
+    tag, scoped, _ = tlv(message, at)
+    if tag == 0x30:  # plain scoped PDU: context engine, context name, PDU
+        _, _, inner = tlv(scoped, 0)
+        _, _, inner = tlv(scoped, inner)
+        _, pdu, _ = tlv(scoped, inner)
+        _, rid, _ = tlv(pdu, 0)
+        request_id = int.from_bytes(rid, "big", signed=True)
+    usm = ber(0x30, ber(0x04, engine_id) + ber_int(0x02, 1) + ber_int(0x02, 0) +
+              ber(0x04, b"") + ber(0x04, b"") + ber(0x04, b""))
+    binding = ber(0x30, ber(0x06, bytes([0x2B, 6, 6, 3, 15, 1, 1, 4, 0])) + ber_int(0x41, count))
+    report = ber(0xA8, ber_int(0x02, request_id) + ber_int(0x02, 0) + ber_int(0x02, 0) + ber(0x30, binding))
+    scoped_pdu = ber(0x30, ber(0x04, engine_id) + ber(0x04, b"") + report)
+    header = ber(0x30, ber(0x02, msg_id) + ber_int(0x02, 65507) + ber(0x04, b"\x00") + ber_int(0x02, 3))
+    return ber(0x30, ber_int(0x02, 3) + header + ber(0x04, usm) + scoped_pdu)
 
 
 def initial_mib(v2c):
@@ -187,6 +243,20 @@ class Agent:
         a = self.args
         self.counters["received"] += 1
         self.write_status()
+        if a.behaviour == "v3-new-engine":
+            reports = self.counters.get("reports", 0) + 1
+            engine_id = b"\x80\x00\x1f\x88\x04zil-" + reports.to_bytes(4, "big")
+            try:
+                reply = v3_unknown_engine_report(data, engine_id, reports)
+            except Exception:
+                reply = None
+            if reply is None:
+                self.counters["undecodable"] += 1
+                return
+            self.counters["decoded"] += 1
+            self.counters["reports"] = reports
+            self.send(reply, peer)
+            return
         try:
             ver = int(api.decodeMessageVersion(data))
             mod = api.protoModules[ver]
@@ -296,7 +366,8 @@ def main():
                             "garbage-then-good", "silent", "big-reply", "toobig",
                             "second-fragment-error", "set-error", "endless",
                             "forged-port", "forged-community", "forged-version",
-                            "forged-type", "forged-big-port", "forged-big-id", "many-ports"])
+                            "forged-type", "forged-big-port", "forged-big-id", "many-ports",
+                            "v3-new-engine"])
     p.add_argument("--max-bindings", type=int, default=4)
     p.add_argument("--error-status", type=int, default=2)
     p.add_argument("--delay-ms", type=int, default=0)

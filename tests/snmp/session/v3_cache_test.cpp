@@ -17,6 +17,7 @@
 #include "snmp/session/v3_error_map.h"
 #include "snmp/session/v3_test_util.h"
 #include "support/agent_common.h"
+#include "support/scripted_agent.h"
 
 namespace {
 
@@ -201,6 +202,39 @@ TEST_F(V3Cache, BoundedAtSixteenEngines) {
     const V3Spec last = spec_for(agent.port(), "127.0.0.20");
     const long before = in_packets(session.get(), user_named("shaaes"), last);
     EXPECT_EQ(in_packets(session.get(), user_named("shaaes"), last) - before, 1);
+}
+
+// An agent that names a new engine in every message it sends: each request
+// fails cleanly (after at most one rediscovery), nothing is kept, and the
+// same cache still serves a sound agent afterwards.
+TEST_F(V3Cache, AgentWithANewEngineOnEveryReply) {
+    zil_test::ScriptedAgent::Options o;
+    o.behaviour = "v3-new-engine";
+    zil_test::ScriptedAgent agent(o);
+    ASSERT_TRUE(agent.ok()) << agent.error();
+    Cache cache = new_cache();
+    Session session(lus_create_v3_request_session(nullptr, cache.get()));
+    const V3Spec good = spec_for(shared_agent().port());
+    ASSERT_EQ(get(session.get(), user_named("shaaes"), good, kSysObjectId), 0);
+    V3Spec changing = spec_for(agent.port());
+    changing.timeout_ms = 300;
+    changing.retries = 0;
+    constexpr int kRequests = 40;
+    for (int i = 0; i < kRequests; ++i) {
+        for (const char* name : {"shaaes", "noauth"}) {
+            SCOPED_TRACE(name);
+            const std::int32_t status = get(session.get(), user_named(name), changing, kSysObjectId);
+            EXPECT_LT(status, 0);
+            EXPECT_LE(cache->size(), CLusV3Cache::kCapacity);
+        }
+    }
+    EXPECT_EQ(cache->size(), 1u);
+    EXPECT_EQ(NLusV3Engine::user_count(), 0);
+    // Every request probed and was refused: at least two datagrams each.
+    EXPECT_GE(agent.counter("reports"), 2 * 2 * kRequests);
+    std::string text;
+    ASSERT_EQ(get(session.get(), user_named("shaaes"), good, kSysObjectId, &text), 0);
+    EXPECT_EQ(text, zil_test::kPrinterFamilyOid);
 }
 
 TEST_F(V3Cache, FourThreadsShareOneCache) {
