@@ -16,23 +16,13 @@
 
 namespace {
 
+using zil_test::usm_of;
+
 constexpr char kPrinter[] = "127.0.0.2";
 constexpr std::int32_t kUdp = 1;
 constexpr std::int32_t kV3 = 2;
 
 const zil_test::V3User& sim_user() { return zil_test::v3_test_user("shaaes"); }
-
-ZilUsmParameters usm_of(const zil_test::V3User& user, const char* context) {
-    ZilUsmParameters usm{};
-    std::strncpy(usm.user_name, user.name.c_str(), sizeof usm.user_name - 1);
-    usm.security_level = user.level;
-    usm.auth_protocol = user.auth;
-    usm.priv_protocol = user.priv;
-    std::strncpy(usm.auth_pass_phrase, user.auth_pass.c_str(), sizeof usm.auth_pass_phrase - 1);
-    std::strncpy(usm.priv_pass_phrase, user.priv_pass.c_str(), sizeof usm.priv_pass_phrase - 1);
-    std::strncpy(usm.context_name, context, sizeof usm.context_name - 1);
-    return usm;
-}
 
 class V3ApiTest : public zil_test::PrinterApiTest<V3ApiTest> {
 public:

@@ -210,20 +210,8 @@ public:
     }
 
 protected:
-    static ZilUsmParameters usm() {
-        const zil_test::V3User& user = zil_test::v3_test_user("shaaes");
-        ZilUsmParameters p{};
-        std::strncpy(p.user_name, user.name.c_str(), sizeof p.user_name - 1);
-        p.security_level = user.level;
-        p.auth_protocol = user.auth;
-        p.priv_protocol = user.priv;
-        std::strncpy(p.auth_pass_phrase, user.auth_pass.c_str(), sizeof p.auth_pass_phrase - 1);
-        std::strncpy(p.priv_pass_phrase, user.priv_pass.c_str(), sizeof p.priv_pass_phrase - 1);
-        std::strncpy(p.context_name, "public", sizeof p.context_name - 1);
-        return p;
-    }
     int32_t open(CZilHandle* h) {
-        const ZilUsmParameters p = usm();
+        const ZilUsmParameters p = zil_test::usm_of(zil_test::v3_test_user("shaaes"), "public");
         return ZilInitDeviceEx(h, kPrinter, ZIL_PROTOCOL_UDP, 2, &p, kTimeoutMs, kRetries);
     }
 };

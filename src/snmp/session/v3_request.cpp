@@ -159,6 +159,16 @@ netsnmp_pdu* SnmpV3Request::take_pdu() {
 }
 
 std::int32_t SnmpV3Request::open(ILusSnmpTarget* target, ILusPdu* pdu, bool discovery) {
+    return open_with(target, pdu, discovery, nullptr, false);
+}
+
+std::int32_t SnmpV3Request::open_known(ILusSnmpTarget* target, ILusPdu* pdu, const CLusV3Cache::Engine* cached,
+                                       bool rediscover) {
+    return open_with(target, pdu, false, cached, rediscover);
+}
+
+std::int32_t SnmpV3Request::open_with(ILusSnmpTarget* target, ILusPdu* pdu, bool discovery,
+                                      const CLusV3Cache::Engine* cached, bool rediscover) {
     if (target == nullptr || pdu == nullptr) return luc::kInvalidArg;
     if (target->get_kind() != ILusSnmpTarget::KIND_V3) return luc::kNotSupported;
     ILusV3Target* v3 = target->as_v3();
@@ -167,18 +177,7 @@ std::int32_t SnmpV3Request::open(ILusSnmpTarget* target, ILusPdu* pdu, bool disc
     // the session already probes the engine).
     const std::int32_t built = build(pdu);
     if (built != luc::kOk) return built;
-    return open_session(target, v3, discovery);
-}
-
-std::int32_t SnmpV3Request::open_known(ILusSnmpTarget* target, ILusPdu* pdu, const CLusV3Cache::Engine* cached,
-                                       bool rediscover) {
-    if (target == nullptr || pdu == nullptr) return luc::kInvalidArg;
-    if (target->get_kind() != ILusSnmpTarget::KIND_V3) return luc::kNotSupported;
-    ILusV3Target* v3 = target->as_v3();
-    if (v3 == nullptr) return luc::kNotSupported;
-    const std::int32_t built = build(pdu);
-    if (built != luc::kOk) return built;
-    return open_session(target, v3, false, cached, rediscover);
+    return open_session(target, v3, discovery, cached, rediscover);
 }
 
 bool SnmpV3Request::learn(CLusV3Cache::Engine* out) const {

@@ -88,6 +88,8 @@ public:
     std::int32_t visit_exception(ILusValue* value) override;
 
 private:
+    std::int32_t open_with(ILusSnmpTarget* target, ILusPdu* pdu, bool discovery, const CLusV3Cache::Engine* cached,
+                           bool rediscover);
     std::int32_t open_session(ILusSnmpTarget* target, ILusV3Target* v3, bool discovery,
                               const CLusV3Cache::Engine* cached = nullptr, bool rediscover = false);
     std::int32_t add_text(ILusValue* value, char type);
