@@ -27,6 +27,8 @@ Behaviours (--behaviour):
                          from a second port), big-id (3000 bytes, another id)
   many-ports             the right reply from its own port and from four more
                          ports of the same address
+  late-first             the first request is answered only when the second
+                         arrives, just before the second's own reply
   endless                GetNext under 1.3.6.1.4.1.99999.7.1 never ends: column C
                          answers C.1, then C.2, C.3, ... (INTEGER = the index)
 
@@ -90,6 +92,7 @@ class Agent:
                              fragment_errors=0, last_request_id=-1, max_bindings_seen=0)
         self.sizes = []              # binding count of every decoded request
         self.fragments_since_split = None
+        self.held = None             # late-first: the first reply, not sent yet
         self.write_status()
 
     # ---- status file -------------------------------------------------------
@@ -239,6 +242,14 @@ class Agent:
                 self.send(self.encode(mod, req_msg, rsp), peer)
                 return
 
+        if b == "late-first":
+            if self.counters["decoded"] == 1:
+                self.held = (self.encode(mod, req_msg, self.answer(ver, mod, req_pdu, var_binds)), peer)
+                return
+            if self.held is not None:
+                late, self.held = self.held, None
+                self.send(late[0], late[1])
+
         if b.startswith("forged-"):
             self.send_forged(b[len("forged-"):], ver, mod, req_msg, req_pdu, var_binds, req_id, peer)
 
@@ -294,7 +305,7 @@ def main():
     p.add_argument("--behaviour", default="normal",
                    choices=["normal", "other-id", "other-id-only", "garbage",
                             "garbage-then-good", "silent", "big-reply", "toobig",
-                            "second-fragment-error", "set-error", "endless",
+                            "second-fragment-error", "set-error", "endless", "late-first",
                             "forged-port", "forged-community", "forged-version",
                             "forged-type", "forged-big-port", "forged-big-id", "many-ports"])
     p.add_argument("--max-bindings", type=int, default=4)
