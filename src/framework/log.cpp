@@ -1,6 +1,7 @@
 #include "framework/log.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "framework/log_manager.h"
@@ -26,6 +27,17 @@ void end_manager_at_exit() {
 
 constinit CLucModuleLog g_socket_log("socket");
 constinit CLucModuleLog g_snmp_log("snmp");
+constinit CLucModuleLog g_zil_log("Zil");
+
+// The modules the library logs to itself, so that a line of a session that
+// is off costs no lookup by name.
+CLucModuleLog* known_module(const char* module) {
+    if (module == nullptr) return nullptr;
+    for (CLucModuleLog* known : {&g_snmp_log, &g_socket_log, &g_zil_log}) {
+        if (std::strcmp(known->module(), module) == 0) return known;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -50,10 +62,16 @@ ILucLogManager* luc_get_log_manager(std::int32_t* status) {
 
 std::int32_t luc_log(const char* module, std::int32_t level, const char* format, ...) {
     std::int32_t status = luc::kOk;
-    ILucLogManager* manager = luc_get_log_manager(&status);
-    if (manager == nullptr) return status;
-    ILucLogSession* session = manager->get_session(module, &status);
-    if (session == nullptr) return status;
+    // The null session stands for a failed lookup: the slow way tells why.
+    CLucModuleLog* known = known_module(module);
+    ILucLogSession* session = known != nullptr ? known->session() : nullptr;
+    if (session == luc_null_log_session()) session = nullptr;
+    if (session == nullptr) {
+        ILucLogManager* manager = luc_get_log_manager(&status);
+        if (manager == nullptr) return status;
+        session = manager->get_session(module, &status);
+        if (session == nullptr) return status;
+    }
     va_list args;
     va_start(args, format);
     status = session->log_v(level, format, args);

@@ -79,7 +79,11 @@ void CLucLogSession::write_locked(std::int32_t& setting, std::int32_t value) {
     setting = value;
 }
 
-void CLucLogSession::set_level(std::int32_t mask) { write_locked(m_level, mask); }
+void CLucLogSession::set_level(std::int32_t mask) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_level = mask;
+    m_level_seen.store(mask, std::memory_order_release);
+}
 
 std::int32_t CLucLogSession::get_level() { return read_locked(m_level); }
 
@@ -125,6 +129,7 @@ std::int32_t CLucLogSession::log(std::int32_t level, const char* format, ...) {
 }
 
 std::int32_t CLucLogSession::log_v(std::int32_t level, const char* format, va_list args) {
+    if ((level & m_level_seen.load(std::memory_order_acquire)) == 0) return luc::kOk;
     if (format == nullptr) return emit(level, nullptr, nullptr);
     va_list copy;
     va_copy(copy, args);
@@ -139,6 +144,7 @@ void CLucLogSession::reset() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_outputs.clear();
     m_level = 0;
+    m_level_seen.store(0, std::memory_order_release);
     m_indent = 0;
     m_indent_text.clear();
     m_columns = kDefaultColumns;

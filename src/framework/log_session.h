@@ -3,6 +3,7 @@
 // so the lines of one session never interleave.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
@@ -62,6 +63,9 @@ protected:
 
     CLucByteString m_name;
     std::int32_t m_level = 0;
+    // m_level as last written, read without the lock: a line below the
+    // level costs neither the lock nor formatting.
+    std::atomic<std::int32_t> m_level_seen{0};
     std::int32_t m_indent = 0;
     CLucByteString m_indent_text;
     std::int32_t m_columns = kDefaultColumns;

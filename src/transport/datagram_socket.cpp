@@ -15,6 +15,25 @@ ILucLogSession* log_session() {
     return luc_socket_log().session();
 }
 
+// Same family, address, port and (IPv6) scope: 1 or 0; -1 for another family.
+std::int32_t same_end_point(const sockaddr* a, const sockaddr* b) {
+    if (a->sa_family != b->sa_family) return 0;
+    if (a->sa_family == NLucPlatform::kFamilyInet) {
+        const auto* x = reinterpret_cast<const sockaddr_in*>(a);
+        const auto* y = reinterpret_cast<const sockaddr_in*>(b);
+        return x->sin_port == y->sin_port && x->sin_addr.s_addr == y->sin_addr.s_addr ? 1 : 0;
+    }
+    if (a->sa_family == NLucPlatform::kFamilyInet6) {
+        const auto* x = reinterpret_cast<const sockaddr_in6*>(a);
+        const auto* y = reinterpret_cast<const sockaddr_in6*>(b);
+        return x->sin6_port == y->sin6_port && x->sin6_scope_id == y->sin6_scope_id &&
+                       std::memcmp(&x->sin6_addr, &y->sin6_addr, sizeof(x->sin6_addr)) == 0
+                   ? 1
+                   : 0;
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool luc_inet_addr(const char* text, in_addr_t* address) {
@@ -78,9 +97,9 @@ std::int32_t CLucDataGramSocket::send(const void* buffer, std::int32_t length, c
     log_session()->log(LOG_DEBUG, "[DataGramSocket::send] send packet. port:%d(0x%x) -> %s:%d(0x%x).",
                        m_local->get_port(), m_local->get_port(), text != nullptr ? text : "",
                        destination->get_port(), destination->get_port());
-    LucSockAddrBuffer to;
-    if (to_sockaddr(destination, &to) != luc::kOk) return luc::kInvalidArg;
-    ssize_t sent = NLucSocketAPI::p_sendto(m_socket, buffer, static_cast<size_t>(length), 0, to.get(),
+    const LucSockAddrBuffer* to = peer_address(destination);
+    if (to == nullptr) return luc::kInvalidArg;
+    ssize_t sent = NLucSocketAPI::p_sendto(m_socket, buffer, static_cast<size_t>(length), 0, to->get(),
                                            kLucSockAddrSize);
     if (sent < 0) {
         log_session()->log(LOG_ERROR, "fail send(). WSAGetLastError()=%d", NLucPlatform::last_error());
@@ -106,7 +125,8 @@ std::int32_t CLucDataGramSocket::receive(void* buffer, std::int32_t size, std::i
         log_session()->log(LOG_TRACE, "select API timeout.");
         return luc::kSocketTimeout;
     }
-    LucSockAddrBuffer from;
+    m_has_last_sender = false;
+    LucSockAddrBuffer& from = m_last_sender;
     std::memset(&from, 0, sizeof(from));
     LucSockLen from_length = kLucSockAddrSize;
     long got = NLucPlatform::receive_from(m_socket, buffer, size, from.get(), &from_length);
@@ -128,7 +148,27 @@ std::int32_t CLucDataGramSocket::receive(void* buffer, std::int32_t size, std::i
                        m_local->get_port(), m_local->get_port(), text != nullptr ? text : "", sender->get_port(),
                        sender->get_port());
     *source = sender.release();
+    m_has_last_sender = true;
     return luc::kOk;
+}
+
+const LucSockAddrBuffer* CLucDataGramSocket::peer_address(const ILucNetworkAddress* peer) {
+    const char* text = peer->get_address_text();
+    if (text == nullptr) return nullptr;
+    if (!m_has_peer || m_peer_port != peer->get_port() || std::strcmp(m_peer_text.c_str(), text) != 0) {
+        m_has_peer = false;
+        if (to_sockaddr(peer, &m_peer) != luc::kOk) return nullptr;
+        // Without memory for the text the address serves this call only.
+        m_has_peer = m_peer_text.assign(text) == luc::kOk;
+        m_peer_port = peer->get_port();
+    }
+    return &m_peer;
+}
+
+std::int32_t CLucDataGramSocket::last_sender_is(const ILucNetworkAddress* peer) {
+    if (!m_has_last_sender || peer == nullptr) return -1;
+    const LucSockAddrBuffer* converted = peer_address(peer);
+    return converted != nullptr ? same_end_point(converted->get(), m_last_sender.get()) : -1;
 }
 
 std::int32_t CLucDataGramSocket::set_broadcast(bool on) {

@@ -22,6 +22,12 @@ public:
     // 0, -1, -2, -3, -203, -204 (also for a datagram larger than `size`).
     virtual std::int32_t receive(void* buffer, std::int32_t size, std::int32_t timeout_ms,
                                  std::int32_t* received, ILucNetworkAddress** source) = 0;
+    // Whether the last datagram received came from `peer`'s address and port,
+    // compared in the system's binary form (an IPv6 scope included, as in
+    // the canonical text): 1 yes, 0 no, -1 when that form cannot tell (no
+    // datagram yet, an IPX peer, a peer that does not convert); then the
+    // caller compares the texts.
+    virtual std::int32_t last_sender_is(const ILucNetworkAddress* peer) = 0;
     // The address and port actually bound; owned by the socket.
     virtual const ILucNetworkAddress* local_address() const = 0;
     // IPv4 and IPX: 0 or -1. IPv6: does nothing, 0.

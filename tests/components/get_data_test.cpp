@@ -15,6 +15,7 @@
 #include "snmp/model/pdu.h"
 #include "snmp/model/value.h"
 #include "support/snmpsim_agent.h"
+#include "support/socket_count.h"
 
 namespace {
 
@@ -132,6 +133,20 @@ TEST_F(GetDataTest, WalkReturnsOneRowPerTableRowInNumericOrder) {
     ASSERT_EQ(d->get_data(rows.get(), "1.3.6.1.4.1.99999.1.1"), 0);
     const std::vector<std::vector<std::string>> expected = {{"11", "one"}, {"12", "two"}, {"13", "ten"}};
     EXPECT_EQ(rows_of(rows.get()), expected);
+}
+
+// The walk's exchanges (three rows and the one past the table) share one
+// socket: the walk's request session keeps it.
+TEST_F(GetDataTest, WalkOpensOneSocket) {
+    ILucGetData* d = ready();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->add_oid_string("1.3.6.1.4.1.99999.1.1", false), 0);
+    ASSERT_EQ(d->add_oid_string("1.3.6.1.4.1.99999.1.2", false), 0);
+    ListPtr rows(lus_create_object_list());
+    zil_test::SocketCounter sockets;
+    ASSERT_EQ(d->get_data(rows.get(), "1.3.6.1.4.1.99999.1.1"), 0);
+    EXPECT_EQ(rows->count(), 3u);
+    EXPECT_EQ(sockets.count(), 1);
 }
 
 // A sparse table: the agent has no cell for column 2 in row 2 and none for

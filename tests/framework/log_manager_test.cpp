@@ -342,3 +342,36 @@ TEST_F(LogManagerTest, StdoutOutputPrintsOneLinePerRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// luc_log keeps the sessions of the library's own modules between calls:
+// levels changed at run time, outputs added later and a reset still take
+// effect on the next line, for a kept module and for any other name.
+TEST_F(LogManagerTest, LevelChangesReachLinesOfKeptModules) {
+    for (const char* module : {"snmp", "socket", "Zil", "other"}) {
+        SCOPED_TRACE(module);
+        CCaptureOutput capture;
+        ILucLogSession* session = manager->get_session(module, &capture, nullptr);
+        session->set_columns(0);
+        EXPECT_EQ(luc_log(module, LOG_DEBUG, "off"), 0);
+        session->set_level(LOG_DEBUG);
+        EXPECT_EQ(luc_log(module, LOG_DEBUG, "on %d", 1), 0);
+        EXPECT_EQ(luc_log(module, LOG_INFO, "other level"), 0);
+        session->set_level(0);
+        EXPECT_EQ(luc_log(module, LOG_DEBUG, "off again"), 0);
+        ASSERT_EQ(capture.lines.size(), 1u);
+        EXPECT_NE(capture.lines[0].find("Debug, on 1"), std::string::npos) << capture.lines[0];
+
+        manager->reset();
+        CCaptureOutput after;
+        ILucLogSession* again = manager->get_session(module, &after, nullptr);
+        again->set_level(LOG_ERROR);
+        EXPECT_EQ(luc_log(module, LOG_ERROR, "after reset"), 0);
+        EXPECT_EQ(after.lines.size(), 1u);
+        EXPECT_TRUE(capture.lines.size() == 1u) << "the old output gets nothing";
+        manager->reset();
+    }
+}
+
+}  // namespace

@@ -30,6 +30,8 @@ Behaviours (--behaviour):
   v3-new-engine          SNMPv3: every message gets an unknownEngineID Report
                          (noAuthNoPriv) naming a new engine ID each time
                          (counter "reports")
+  late-first             the first request is answered only when the second
+                         arrives, just before the second's own reply
   endless                GetNext under 1.3.6.1.4.1.99999.7.1 never ends: column C
                          answers C.1, then C.2, C.3, ... (INTEGER = the index)
 
@@ -146,6 +148,7 @@ class Agent:
                              fragment_errors=0, last_request_id=-1, max_bindings_seen=0)
         self.sizes = []              # binding count of every decoded request
         self.fragments_since_split = None
+        self.held = None             # late-first: the first reply, not sent yet
         self.write_status()
 
     # ---- status file -------------------------------------------------------
@@ -309,6 +312,14 @@ class Agent:
                 self.send(self.encode(mod, req_msg, rsp), peer)
                 return
 
+        if b == "late-first":
+            if self.counters["decoded"] == 1:
+                self.held = (self.encode(mod, req_msg, self.answer(ver, mod, req_pdu, var_binds)), peer)
+                return
+            if self.held is not None:
+                late, self.held = self.held, None
+                self.send(late[0], late[1])
+
         if b.startswith("forged-"):
             self.send_forged(b[len("forged-"):], ver, mod, req_msg, req_pdu, var_binds, req_id, peer)
 
@@ -364,7 +375,7 @@ def main():
     p.add_argument("--behaviour", default="normal",
                    choices=["normal", "other-id", "other-id-only", "garbage",
                             "garbage-then-good", "silent", "big-reply", "toobig",
-                            "second-fragment-error", "set-error", "endless",
+                            "second-fragment-error", "set-error", "endless", "late-first",
                             "forged-port", "forged-community", "forged-version",
                             "forged-type", "forged-big-port", "forged-big-id", "many-ports",
                             "v3-new-engine"])

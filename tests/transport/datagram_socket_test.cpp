@@ -200,6 +200,48 @@ TEST_P(DataGramSocketFamily, BadArguments) {
     EXPECT_EQ(a->set_multicast(nullptr), -2);
 }
 
+// The sender of the last datagram against peer texts, in binary form: the
+// same answers as comparing canonical texts and ports, an IPv6 scope included.
+TEST_P(DataGramSocketFamily, LastSenderComparesAddressPortAndScope) {
+    Socket a = open(GetParam());
+    Socket b = open(GetParam());
+    ASSERT_TRUE(a && b);
+    const bool v6 = GetParam() == P::PROTOCOL_UDP6;
+    const std::uint16_t port = a->local_address()->get_port();
+    Address probe = loopback_of(a.get());
+    EXPECT_EQ(b->last_sender_is(probe.get()), -1) << "nothing received yet";
+    Address to_b = loopback_of(b.get());
+    ASSERT_EQ(a->send("x", 1, to_b.get()), 0);
+    Received got = receive(b.get(), 64, 2000);
+    ASSERT_EQ(got.status, 0);
+    ASSERT_NE(got.from, nullptr);
+    struct Case {
+        const char* text;
+        std::uint16_t port;
+        std::int32_t expected;
+    };
+    const std::vector<Case> cases =
+        v6 ? std::vector<Case>{{"::1", port, 1},
+                               {"0:0:0:0:0:0:0:1", port, 1},
+                               {"::1", static_cast<std::uint16_t>(port + 1), 0},
+                               {"::2", port, 0},
+                               {"::1%1", port, 0},  // a scope the sender did not have
+                               {"::1", port, 1}}
+           : std::vector<Case>{{"127.0.0.1", port, 1},
+                               {"127.0.0.1", static_cast<std::uint16_t>(port + 1), 0},
+                               {"127.0.0.2", port, 0},
+                               {"127.0.0.1", port, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + ":" + std::to_string(c.port));
+        Address peer(luc_create_network_address());
+        ASSERT_EQ(peer->set(c.text, static_cast<P>(GetParam()), c.port), 0);
+        EXPECT_EQ(b->last_sender_is(peer.get()), c.expected);
+        // The text rule the binary form stands in for.
+        EXPECT_EQ(peer->equals(got.from.get()) && peer->get_port() == got.from->get_port(), c.expected == 1);
+    }
+    EXPECT_EQ(b->last_sender_is(nullptr), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, DataGramSocketFamily,
                          ::testing::Values(std::int32_t{P::PROTOCOL_UDP}, std::int32_t{P::PROTOCOL_UDP6}),
                          [](const ::testing::TestParamInfo<std::int32_t>& info) {

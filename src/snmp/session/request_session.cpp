@@ -40,7 +40,8 @@ void CLusRequestSession::release() { delete this; }
 
 std::int32_t CLusRequestSession::send_sync(ILusPdu* pdu, ILusSnmpTarget* target) {
     if (pdu == nullptr || target == nullptr || target->get_address() == nullptr) return luc::kInvalidArg;
-    std::int32_t result = m_channel.open_channel(target->get_address()->get_protocol(), target->get_port());
+    // One socket for all the session's exchanges (retries, walk steps, fragments).
+    std::int32_t result = m_channel.reuse_channel(target->get_address()->get_protocol(), target->get_port());
     if (result != luc::kOk) return result;
     std::int32_t fragments = 0;
     result = _send_and_receive(pdu, target, &fragments);
@@ -89,12 +90,14 @@ std::int32_t CLusRequestSession::_send_and_receive(ILusPdu* pdu, ILusSnmpTarget*
         const std::int32_t sent = m_channel.send_raw(raw.get(), destination);
         if (sent != luc::kOk) {
             result = sent;
+            m_channel.close_channel();
             break;
         }
         const std::int32_t received = m_channel.receive_for(
             timeout, [&](ILusRawPacket* reply, luc::Owned<ILucNetworkAddress>& source) {
                 luc_log("snmp", LOG_DEBUG, "_send_and_receive(): receive from %s", text_of(destination));
-                result = check_received_raw_packet(pdu, target, reply, source.get());
+                result = check_received_raw_packet(pdu, target, reply, source.get(),
+                                                   m_channel.socket()->last_sender_is(destination));
                 if (result == luc::kNoMemory) {
                     done = true;
                 } else if (SessionChannel::is_oversized(reply)) {
@@ -125,6 +128,7 @@ std::int32_t CLusRequestSession::_send_and_receive(ILusPdu* pdu, ILusSnmpTarget*
             luc_log("snmp", LOG_ERROR, "_send_and_receive(): error=%d.", received);
             result = received;
             done = true;
+            m_channel.close_channel();
         }
     }
 
@@ -135,11 +139,20 @@ std::int32_t CLusRequestSession::_send_and_receive(ILusPdu* pdu, ILusSnmpTarget*
 
 std::int32_t CLusRequestSession::check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
                                                           const ILucNetworkAddress* source) {
+    return check_received_raw_packet(pdu, target, raw, source, -1);
+}
+
+std::int32_t CLusRequestSession::check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
+                                                          const ILucNetworkAddress* source, std::int32_t same_peer) {
     // Only the peer asked answers: the same address (canonical text, IPv6
     // scope included) and the same port, as a connected socket would see it.
+    // The socket's binary comparison says the same without reading texts.
     const ILucNetworkAddress* destination = target->get_address();
-    if (destination == nullptr || source == nullptr || !destination->equals(source) ||
-        source->get_port() != destination->get_port()) {
+    const bool from_peer =
+        destination != nullptr && source != nullptr &&
+        (same_peer >= 0 ? same_peer == 1
+                        : destination->equals(source) && source->get_port() == destination->get_port());
+    if (!from_peer) {
         luc_log("snmp", LOG_DEBUG, "[RequestSession::check_received_raw_packet] datagram from another peer %s:%u.",
                 text_of(source), static_cast<unsigned>(source != nullptr ? source->get_port() : 0));
         return lus::kOtherRequest;

@@ -38,10 +38,18 @@ std::int32_t CLusRequestSession::send_broad_cast_sync(ILusPdu* pdu, ILusSnmpTarg
     const ILucNetworkAddress* destination = target->get_address();
     if (destination == nullptr) return luc::kInvalidArg;
 
+    // A socket of its own, dropped afterwards: broadcast stays off on the
+    // socket the unicast exchanges reuse.
     std::int32_t status = m_channel.open_channel(destination->get_protocol(), target->get_port());
-    if (status != luc::kOk) return status;
-    status = m_channel.socket()->set_broadcast(true);
-    if (status != luc::kOk) return status;
+    if (status == luc::kOk) status = m_channel.socket()->set_broadcast(true);
+    if (status == luc::kOk) status = collect(pdu, target, list);
+    m_channel.close_channel();
+    return status;
+}
+
+std::int32_t CLusRequestSession::collect(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpPacketList** list) {
+    const ILucNetworkAddress* destination = target->get_address();
+    std::int32_t status = luc::kOk;
 
     // A broadcast request is never split: -211 goes back to the caller.
     luc::Owned<ILusRawPacket> raw(m_channel.encode_request(pdu, target, &status, nullptr));

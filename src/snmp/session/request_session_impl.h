@@ -50,6 +50,10 @@ public:
     // version and community) or -3.
     std::int32_t check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
                                            const ILucNetworkAddress* source);
+    // The same, with the socket's binary comparison of the sender and the
+    // target's address already made (1 same, 0 not, -1 compare the texts).
+    std::int32_t check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
+                                           const ILucNetworkAddress* source, std::int32_t same_peer);
 
     // Splits, exchanges and merges back into `pdu`, to any depth.
     std::int32_t fragment_process(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t count);
@@ -59,6 +63,8 @@ public:
 private:
     ~CLusRequestSession() override = default;
 
+    // The broadcast exchanges on the channel's broadcast socket.
+    std::int32_t collect(ILusPdu* pdu, ILusSnmpTarget* target, ILusSnmpPacketList** list);
     std::int32_t search_new_packet(ILusSnmpPacketList* list, const ILucNetworkAddress* source, bool* is_new);
     std::int32_t add_reply(ILusSnmpPacketList* list, ILusRawPacket* raw, const ILucNetworkAddress* source,
                            ILusSnmpTarget* request_target);

@@ -19,7 +19,14 @@ std::int32_t SessionChannel::open_channel(std::int32_t protocol, std::uint16_t p
     const std::int32_t status = port == 0 ? luc_create_datagram_socket(protocol, &socket)
                                           : luc_create_datagram_socket(protocol, port, &socket);
     m_socket.reset(socket);
+    m_protocol = protocol;
+    m_port = port;
     return status;
+}
+
+std::int32_t SessionChannel::reuse_channel(std::int32_t protocol, std::uint16_t port) noexcept {
+    if (m_socket != nullptr && m_protocol == protocol && m_port == port) return luc::kOk;
+    return open_channel(protocol, port);
 }
 
 ILusRawPacket* SessionChannel::encode_request(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* status,

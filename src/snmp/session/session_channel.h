@@ -1,6 +1,6 @@
-// Transport part of a community session: the socket of the current request
-// and the steps that move one message through the codec and the socket.
-// Internal to the sessions.
+// Transport part of a community session: the socket of the session, kept
+// across its exchanges, and the steps that move one message through the codec
+// and the socket. Internal to the sessions.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +34,13 @@ public:
 
     // Replaces the current socket by a new one bound to `port` (0: any).
     std::int32_t open_channel(std::int32_t protocol, std::uint16_t port) noexcept;
+    // Keeps the current socket when it was opened for the same protocol and
+    // port, else opens one. A reply left over from an earlier exchange that
+    // arrives on the kept socket carries another request id and is dropped.
+    std::int32_t reuse_channel(std::int32_t protocol, std::uint16_t port) noexcept;
+    // Drops the socket (after a socket error, or one with broadcast on), so
+    // the next exchange starts on a fresh one.
+    void close_channel() noexcept { m_socket.reset(); }
     // The current socket, or null.
     DataGramSocket* socket() const noexcept { return m_socket.get(); }
 
@@ -74,4 +81,6 @@ public:
 
 private:
     luc::Owned<DataGramSocket> m_socket;
+    std::int32_t m_protocol = 0;
+    std::uint16_t m_port = 0;
 };

@@ -48,12 +48,7 @@ protected:
         ASSERT_NE(session_, nullptr);
     }
     Target target(std::int32_t timeout_ms = 300, std::int32_t retries = 0, std::size_t max_size = 1400) {
-        TargetSpec conf;
-        conf.port = agent_->port();
-        conf.timeout_ms = timeout_ms;
-        conf.retries = retries;
-        conf.max_message_size = max_size;
-        return community_target(conf);
+        return local_target(agent_->port(), timeout_ms, retries, max_size);
     }
 
     std::unique_ptr<ScriptedAgent> agent_;

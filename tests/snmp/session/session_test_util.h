@@ -55,6 +55,17 @@ inline Target community_target(const TargetSpec& conf) {
     return target;
 }
 
+// A community target for an agent on 127.0.0.1:port.
+inline Target local_target(std::uint16_t port, std::int32_t timeout_ms, std::int32_t retries,
+                           std::size_t max_size = 1400) {
+    TargetSpec conf;
+    conf.port = port;
+    conf.timeout_ms = timeout_ms;
+    conf.retries = retries;
+    conf.max_message_size = max_size;
+    return community_target(conf);
+}
+
 // A PDU of `type` with one binding per OID, each with a NULL value (or the
 // given value for a SET).
 inline Pdu request(std::int32_t type, const std::vector<std::string>& oids, ILusValue* value = nullptr) {
