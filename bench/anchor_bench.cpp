@@ -14,7 +14,8 @@
 //   bench_anchor floor [n] [rounds]       loopback UDP round trip, one Net-SNMP GetNext
 //                                         exchange and one ZilInitDevice (one GET)
 //   bench_anchor status [rounds]          the tool's `zil status` over SNMPv1 and SNMPv3
-//   bench_anchor syscalls ours|netsnmp [rows]   one SNMPv1 walk only, for strace -c
+//   bench_anchor syscalls ours|ours-v3|netsnmp [rows]   one walk only, for strace -c
+//                                         (scripts/bench-anchors takes the difference of two sizes)
 //
 // The Net-SNMP sides run in a forked worker: the library drives Net-SNMP's
 // process-wide USM state for its own SNMPv3 requests, and a session of ours
@@ -685,7 +686,7 @@ int status_mode(int rounds) {
     return 0;
 }
 
-// One SNMPv1 walk of either side in this process, for `strace -c`: the
+// One walk of either side in this process, for `strace -c`: the
 // difference between two row counts is the cost of the rows.
 int syscalls_mode(const std::string& side, int rows) {
     Setup setup(table_config(rows));
@@ -700,7 +701,7 @@ int syscalls_mode(const std::string& side, int rows) {
         std::printf("Net-SNMP walk: %ld rows\n", n);
         return n == rows ? 0 : 1;
     }
-    CZilHandle* h = open_printer(false);
+    CZilHandle* h = open_printer(side == "ours-v3");
     if (h == nullptr) return 1;
     int32_t n = 0;
     const int32_t rc = ZilGetNumberOfTonerInfo(h, &n);
@@ -724,7 +725,7 @@ int main(int argc, char** argv) {
     if (what == "syscalls" && argc > 2) return syscalls_mode(argv[2], arg(argc, argv, 3, 1000));
     std::fprintf(stderr,
                  "usage: %s walk [rows] [rounds] | v3op [ops] [rounds] | v3walk [rows] [rounds] | "
-                 "floor [n] [rounds] | status [rounds] | syscalls ours|netsnmp [rows]\n",
+                 "floor [n] [rounds] | status [rounds] | syscalls ours|ours-v3|netsnmp [rows]\n",
                  argv[0]);
     return 2;
 }
