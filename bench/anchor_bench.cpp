@@ -14,8 +14,8 @@
 //   bench_anchor floor [n] [rounds]       loopback UDP round trip, one Net-SNMP GetNext
 //                                         exchange and one ZilInitDevice (one GET)
 //   bench_anchor status [rounds]          the tool's `zil status` over SNMPv1 and SNMPv3
-//   bench_anchor syscalls ours|ours-v3|netsnmp [rows]   one walk only, for strace -c
-//                                         (scripts/bench-anchors takes the difference of two sizes)
+//   bench_anchor syscalls ours|ours-v3|netsnmp [walks]   walks of a 200-row table only, for
+//                                         strace -c (scripts/bench-anchors takes the difference)
 //
 // The Net-SNMP sides run in a forked worker: the library drives Net-SNMP's
 // process-wide USM state for its own SNMPv3 requests, and a session of ours
@@ -686,28 +686,34 @@ int status_mode(int rounds) {
     return 0;
 }
 
-// One walk of either side in this process, for `strace -c`: the
-// difference between two row counts is the cost of the rows.
-int syscalls_mode(const std::string& side, int rows) {
-    Setup setup(table_config(rows));
+// `walks` walks of a 200-row table by either side in this process, for
+// `strace -c`: the agent's set-up is the same for any count, so the
+// difference between two counts is what the walks cost, 201 exchanges each.
+int syscalls_mode(const std::string& side, int walks) {
+    constexpr int kRows = 200;
+    Setup setup(table_config(kRows));
     if (!setup.ok) return 1;
     NetnsScope inside(setup.ns.name());
+    int good = 0;
     if (side == "netsnmp") {
         netsnmp_init();
         void* s = netsnmp_open(false);
         std::uint64_t sum = 0;
-        const long n = s ? netsnmp_walk(s, {std::begin(kSupplyColumns), std::end(kSupplyColumns)}, &sum) : -1;
+        for (int i = 0; s != nullptr && i < walks; ++i) {
+            if (netsnmp_walk(s, {std::begin(kSupplyColumns), std::end(kSupplyColumns)}, &sum) == kRows) ++good;
+        }
         if (s) snmp_sess_close(s);
-        std::printf("Net-SNMP walk: %ld rows\n", n);
-        return n == rows ? 0 : 1;
+    } else {
+        CZilHandle* h = open_printer(side == "ours-v3");
+        if (h == nullptr) return 1;
+        for (int i = 0; i < walks; ++i) {
+            int32_t n = 0;
+            if (ZilGetNumberOfTonerInfo(h, &n) == 0 && n == kRows) ++good;
+        }
+        ZilUnInit(h);
     }
-    CZilHandle* h = open_printer(side == "ours-v3");
-    if (h == nullptr) return 1;
-    int32_t n = 0;
-    const int32_t rc = ZilGetNumberOfTonerInfo(h, &n);
-    ZilUnInit(h);
-    std::printf("ZilGetNumberOfTonerInfo: %d, %d rows\n", rc, n);
-    return rc == 0 && n == rows ? 0 : 1;
+    std::printf("%s: %d of %d walks of %d rows\n", side.c_str(), good, walks, kRows);
+    return good == walks ? 0 : 1;
 }
 
 int arg(int argc, char** argv, int i, int fallback) { return argc > i ? std::atoi(argv[i]) : fallback; }
@@ -722,10 +728,10 @@ int main(int argc, char** argv) {
     if (what == "v3walk") return walk_v3(arg(argc, argv, 2, 1000), arg(argc, argv, 3, 5));
     if (what == "floor") return floor_mode(arg(argc, argv, 2, 2000), arg(argc, argv, 3, 5));
     if (what == "status") return status_mode(arg(argc, argv, 2, 5));
-    if (what == "syscalls" && argc > 2) return syscalls_mode(argv[2], arg(argc, argv, 3, 1000));
+    if (what == "syscalls" && argc > 2) return syscalls_mode(argv[2], arg(argc, argv, 3, 1));
     std::fprintf(stderr,
                  "usage: %s walk [rows] [rounds] | v3op [ops] [rounds] | v3walk [rows] [rounds] | "
-                 "floor [n] [rounds] | status [rounds] | syscalls ours|ours-v3|netsnmp [rows]\n",
+                 "floor [n] [rounds] | status [rounds] | syscalls ours|ours-v3|netsnmp [walks]\n",
                  argv[0]);
     return 2;
 }
