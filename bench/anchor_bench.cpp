@@ -374,7 +374,8 @@ void netsnmp_init() {
     }
     if (v1) snmp_sess_close(v1);
     if (v3) snmp_sess_close(v3);
-    std::printf("  (Net-SNMP side: checksum of the values read %016llx)\n", static_cast<unsigned long long>(checksum));
+    if (checksum != 0)
+        std::printf("  (Net-SNMP side: checksum of the values read %016llx)\n", static_cast<unsigned long long>(checksum));
     std::fflush(stdout);
     ::_exit(0);
 }
