@@ -99,6 +99,27 @@ void ratio_line(const char* what, const std::vector<double>& ours, const std::ve
     std::printf("  ratio of medians, %s: %.2f\n", what, median(ours) / median(theirs));
 }
 
+// Wall and CPU time of both sides, one entry per round, scaled to one unit
+// of work (a row, an operation).
+struct TwoSides {
+    std::vector<double> ours_wall, ours_cpu, theirs_wall, theirs_cpu;
+
+    void add(double wall_ms, double cpu, double theirs_wall_ms, double theirs_cpu_ms, double scale) {
+        ours_wall.push_back(wall_ms * scale);
+        ours_cpu.push_back(cpu * scale);
+        theirs_wall.push_back(theirs_wall_ms * scale);
+        theirs_cpu.push_back(theirs_cpu_ms * scale);
+    }
+    void print(const std::string& ours, const std::string& theirs, const std::string& per, const char* unit) const {
+        side_line((ours + ", wall per " + per).c_str(), ours_wall, unit);
+        side_line((theirs + ", wall per " + per).c_str(), theirs_wall, unit);
+        side_line((ours + ", CPU per " + per).c_str(), ours_cpu, unit);
+        side_line((theirs + ", CPU per " + per).c_str(), theirs_cpu, unit);
+        ratio_line(("wall per " + per + " (ours / Net-SNMP)").c_str(), ours_wall, theirs_wall);
+        ratio_line(("CPU per " + per + " (ours / Net-SNMP)").c_str(), ours_cpu, theirs_cpu);
+    }
+};
+
 // ---- the agent ---------------------------------------------------------------
 
 // snmpd without its host-resources modules (the data below replaces them),
@@ -461,7 +482,7 @@ int walk_v1(int rows, int rounds) {
     if (!worker.ok()) return 1;
     CZilHandle* h = open_printer(false);
     if (h == nullptr) return 1;
-    std::vector<double> ours_cpu, ours_wall, theirs_cpu, theirs_wall;
+    TwoSides t;
     for (int round = -1; round < rounds; ++round) {  // round -1 warms both up
         const double cpu = cpu_ms();
         const auto start = Clock::now();
@@ -472,20 +493,11 @@ int walk_v1(int rows, int rounds) {
         if (rc != 0 || n != rows) return std::fprintf(stderr, "ZilGetNumberOfTonerInfo: %d, %d rows\n", rc, n), 1;
         const Result r = worker.run(kJobV1Walk, 0);
         if (r.items != rows) return std::fprintf(stderr, "Net-SNMP walk: %ld rows\n", r.items), 1;
-        if (round < 0) continue;
-        ours_cpu.push_back(used * 1000 / rows);
-        ours_wall.push_back(wall * 1000 / rows);
-        theirs_cpu.push_back(r.cpu_ms * 1000 / rows);
-        theirs_wall.push_back(r.wall_ms * 1000 / rows);
+        if (round >= 0) t.add(wall, used, r.wall_ms, r.cpu_ms, 1000.0 / rows);  // us per row
     }
     ZilUnInit(h);
     std::printf("SNMPv1 walk, %d rows x 5 columns (one GetNext per row), %d interleaved rounds:\n", rows, rounds);
-    side_line("ZilGetNumberOfTonerInfo, CPU per row", ours_cpu, "us");
-    side_line("Net-SNMP GetNext loop, CPU per row", theirs_cpu, "us");
-    side_line("ZilGetNumberOfTonerInfo, wall per row", ours_wall, "us");
-    side_line("Net-SNMP GetNext loop, wall per row", theirs_wall, "us");
-    ratio_line("CPU per row (ours / Net-SNMP)", ours_cpu, theirs_cpu);
-    ratio_line("wall per row (ours / Net-SNMP)", ours_wall, theirs_wall);
+    t.print("ZilGetNumberOfTonerInfo", "Net-SNMP GetNext loop", "row", "us");
     return 0;
 }
 
@@ -497,7 +509,7 @@ int op_v3(int ops, int rounds) {
     if (!worker.ok()) return 1;
     CZilHandle* h = open_printer(true);
     if (h == nullptr) return 1;
-    std::vector<double> ours, ours_cpu, theirs, theirs_cpu;
+    TwoSides t;
     for (int round = -1; round < rounds; ++round) {
         const int n = round < 0 ? 3 : ops;
         const double cpu = cpu_ms();
@@ -512,22 +524,13 @@ int op_v3(int ops, int rounds) {
         const double used = cpu_ms() - cpu;
         const Result r = worker.run(kJobV3Op, n);
         if (r.items != n) return std::fprintf(stderr, "Net-SNMP SNMPv3 op failed\n"), 1;
-        if (round < 0) continue;
-        ours.push_back(wall / n);
-        ours_cpu.push_back(used / n);
-        theirs.push_back(r.wall_ms / n);
-        theirs_cpu.push_back(r.cpu_ms / n);
+        if (round >= 0) t.add(wall, used, r.wall_ms, r.cpu_ms, 1.0 / n);  // ms per op
     }
     ZilUnInit(h);
     std::printf("SNMPv3 op (user %s, SHA/AES): GetNext of the 2 printer columns, a 1-row table (2 exchanges);\n"
                 "%d ops per side per round, %d interleaved rounds:\n",
                 kV3User, ops, rounds);
-    side_line("ZilGetPrinterInfo, wall per op", ours, "ms");
-    side_line("reused Net-SNMP session, wall per op", theirs, "ms");
-    side_line("ZilGetPrinterInfo, CPU per op", ours_cpu, "ms");
-    side_line("reused Net-SNMP session, CPU per op", theirs_cpu, "ms");
-    ratio_line("wall per op (ours / Net-SNMP)", ours, theirs);
-    ratio_line("CPU per op (ours / Net-SNMP)", ours_cpu, theirs_cpu);
+    t.print("ZilGetPrinterInfo", "reused Net-SNMP session", "op", "ms");
     return 0;
 }
 
