@@ -13,7 +13,8 @@
 //   bench_anchor v3walk [rows] [rounds]   the table over SNMPv3 vs snmpwalk -v3 processes
 //   bench_anchor floor [n] [rounds]       loopback UDP round trip, one Net-SNMP GetNext
 //                                         exchange and one ZilInitDevice (one GET)
-//   bench_anchor status [rounds]          the tool's `zil status` over SNMPv1 and SNMPv3
+//   bench_anchor status [rounds] [show]   the tool's `zil status` over SNMPv1 and SNMPv3
+//                                         (show: print the first report of each)
 //   bench_anchor syscalls ours|ours-v3|netsnmp [walks]   walks of a 200-row table only, for
 //                                         strace -c (scripts/bench-anchors takes the difference)
 //
@@ -644,7 +645,7 @@ int floor_mode(int n, int rounds) {
     return 0;
 }
 
-int status_mode(int rounds) {
+int status_mode(int rounds, bool show) {
     Setup setup(printer_config());
     if (!setup.ok) return 1;
     NetnsScope inside(setup.ns.name());
@@ -667,16 +668,17 @@ int status_mode(int rounds) {
         return o;
     };
     std::size_t printed = 0;
+    std::vector<double> v1, v3, warm;
     auto run = [&](bool v3, std::vector<double>* times) {
         std::ostringstream out, err;
         const auto start = Clock::now();
         const int rc = zil_tool::run_device_command(options(v3), out, err);
         times->push_back(ms_between(start, Clock::now()));
         printed = out.str().size();
+        if (show && times == &warm) std::printf("--- %s report:\n%s---\n", v3 ? "SNMPv3" : "SNMPv1", out.str().c_str());
         if (rc != 0) std::fprintf(stderr, "zil status (%s): exit %d\n%s", v3 ? "SNMPv3" : "SNMPv1", rc, err.str().c_str());
         return rc == 0;
     };
-    std::vector<double> v1, v3, warm;
     if (!run(false, &warm) || !run(true, &warm)) return 1;
     for (int round = 0; round < rounds; ++round) {
         if (!run(false, &v1) || !run(true, &v3)) return 1;
@@ -731,11 +733,11 @@ int main(int argc, char** argv) {
     if (what == "v3op") return op_v3(arg(argc, argv, 2, 50), arg(argc, argv, 3, 5));
     if (what == "v3walk") return walk_v3(arg(argc, argv, 2, 1000), arg(argc, argv, 3, 5));
     if (what == "floor") return floor_mode(arg(argc, argv, 2, 2000), arg(argc, argv, 3, 5));
-    if (what == "status") return status_mode(arg(argc, argv, 2, 5));
+    if (what == "status") return status_mode(arg(argc, argv, 2, 5), argc > 3 && std::strcmp(argv[3], "show") == 0);
     if (what == "syscalls" && argc > 2) return syscalls_mode(argv[2], arg(argc, argv, 3, 1));
     std::fprintf(stderr,
                  "usage: %s walk [rows] [rounds] | v3op [ops] [rounds] | v3walk [rows] [rounds] | "
-                 "floor [n] [rounds] | status [rounds] | syscalls ours|ours-v3|netsnmp [walks]\n",
+                 "floor [n] [rounds] | status [rounds] [show] | syscalls ours|ours-v3|netsnmp [walks]\n",
                  argv[0]);
     return 2;
 }
