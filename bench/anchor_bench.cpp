@@ -23,6 +23,7 @@
 // in the same process would share (and lose) users and engine times with it.
 // The worker measures its own CPU time.
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -461,14 +462,35 @@ struct Setup {
             std::fprintf(stderr, "%s\n", ns.error().c_str());
             return;
         }
+        // snmpd and both clients on one CPU: each side then meets the agent
+        // the same way. With free placement the figures of a run depended on
+        // which client happened to share snmpd's CPU (a wake-up across CPUs
+        // costs the client some 50 us of CPU time per exchange here).
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        int cpu = -1;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+            for (int c = 0; c < CPU_SETSIZE && cpu < 0; ++c) {
+                if (CPU_ISSET(c, &allowed)) cpu = c;
+            }
+        }
+        const bool pin = cpu >= 0;
+        if (pin) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            sched_setaffinity(0, sizeof one, &one);  // snmpd and the worker inherit it
+        }
         const auto start = Clock::now();
         agent = std::make_unique<BenchSnmpd>(ns.name(), config);
         if (!agent->ok()) {
             std::fprintf(stderr, "%s\n", agent->error().c_str());
             return;
         }
-        std::printf("snmpd in namespace %s on %s:161 (%zu override lines, started in %.1f s)\n", ns.name().c_str(),
+        std::printf("snmpd in namespace %s on %s:161 (%zu override lines, started in %.1f s)", ns.name().c_str(),
                     kPrinter, config.size(), ms_between(start, Clock::now()) / 1000);
+        if (pin) std::printf("; snmpd and the clients on CPU %d", cpu);
+        std::printf("\n");
         ok = true;
     }
 };
