@@ -2,6 +2,10 @@
 // columns of one walk step) and of a 20-binding response, with our codec and
 // with Net-SNMP's snmp_build/snmp_parse on the same messages.
 //
+// `bench_ber anchor [rounds]` instead times the decode of the 20-binding
+// response in interleaved rounds, each side reading every decoded name and
+// value into a checksum (so a decoder that defers work pays for it here).
+//
 // Our headers come first: Net-SNMP's <syslog.h> defines LOG_* macros.
 #include "framework/stream_registry.h"
 #include "snmp/ber/raw_packet.h"
@@ -11,12 +15,17 @@
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
 #include "snmp/model/value.h"
+#include "snmp/model/varbind.h"
+#include "snmp/model/varbind_list.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -227,6 +236,136 @@ void BM_Ours_DecodeInPlace_Response20(benchmark::State& s) {
 }
 void BM_NetSnmp_Parse_Response20(benchmark::State& s) { parse_netsnmp(s, our_bytes(ILusPdu::PDU_RESPONSE, kResponse)); }
 
+
+// ---- interleaved decode with every value read ----------------------------
+
+// A plain sum: cheap next to decoding (the compiler vectorises the byte
+// loop), so the figure stays the decoder's, yet every byte is read.
+std::uint64_t mix(std::uint64_t h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) h += p[i];
+    return h + size;
+}
+
+std::uint64_t mix_number(std::uint64_t h, std::uint64_t n) { return h + n; }
+
+// Every name as its dotted text and every value in its decoded form.
+std::uint64_t checksum_ours(const ILusPdu* pdu) {
+    std::uint64_t h = 0;
+    const ILusVarBindList* list = pdu->get_varbind_list();
+    for (std::size_t i = 0; i < list->count(); ++i) {
+        const ILusVarBind* vb = list->at(i);
+        const char* name = vb->get_oid()->text();
+        h = mix(h, name, std::strlen(name));
+        ILusValue* v = vb->get_value();
+        switch (v->get_syntax()) {
+        case ILusValue::SYNTAX_INTEGER: h = mix_number(h, static_cast<std::uint32_t>(v->get_int32())); break;
+        case ILusValue::SYNTAX_COUNTER32:
+        case ILusValue::SYNTAX_GAUGE32:
+        case ILusValue::SYNTAX_TIMETICKS: h = mix_number(h, v->get_uint32()); break;
+        case ILusValue::SYNTAX_OID: {
+            const char* text = v->as_oid()->text();
+            h = mix(h, text, std::strlen(text));
+            break;
+        }
+        default: {
+            std::size_t length = 0;
+            const std::uint8_t* bytes = v->get_bytes(&length);
+            if (bytes != nullptr) h = mix(h, bytes, length);
+        }
+        }
+    }
+    return h;
+}
+
+// The same for Net-SNMP's PDU: names and OID values as arcs.
+std::uint64_t checksum_netsnmp(const netsnmp_pdu* pdu) {
+    std::uint64_t h = 0;
+    for (const netsnmp_variable_list* v = pdu->variables; v != nullptr; v = v->next_variable) {
+        for (std::size_t i = 0; i < v->name_length; ++i) h = mix_number(h, v->name[i]);
+        switch (v->type) {
+        case ASN_INTEGER: h = mix_number(h, static_cast<std::uint32_t>(*v->val.integer)); break;
+        case ASN_COUNTER:
+        case ASN_GAUGE:
+        case ASN_TIMETICKS: h = mix_number(h, static_cast<std::uint32_t>(*v->val.integer)); break;
+        case ASN_OBJECT_ID:
+            for (std::size_t i = 0; i < v->val_len / sizeof(oid); ++i) h = mix_number(h, v->val.objid[i]);
+            break;
+        default: h = mix(h, v->val.string, v->val_len);
+        }
+    }
+    return h;
+}
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int decode_anchor(int rounds) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<std::uint8_t> bytes = our_bytes(ILusPdu::PDU_RESPONSE, kResponse);
+    constexpr int kIterations = 20000;
+    CLusStreamRegistry* registry = lus_get_stream_registry();
+    ILusSnmpTarget* target = our_target();
+    ILusRawPacket* raw = lus_create_raw_packet();
+    auto* block = static_cast<std::uint8_t*>(std::malloc(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    raw->attach(block, bytes.size(), ILusRawPacket::OWNER_MALLOC);
+    ILusPdu* kept = lus_create_pdu();
+    std::vector<std::uint8_t> copy = bytes;
+    netsnmp_session session;
+    std::memset(&session, 0, sizeof session);
+    session.version = SNMP_DEFAULT_VERSION;
+
+    std::uint64_t sum_fresh = 0, sum_kept = 0, sum_netsnmp = 0;
+    auto ours = [&](bool reuse, std::uint64_t* sum) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kIterations; ++i) {
+            ILusPdu* pdu = reuse ? kept : lus_create_pdu();
+            if (registry->decode(raw, pdu, target, -1) != 0) std::abort();
+            *sum += checksum_ours(pdu);
+            if (!reuse) pdu->release();
+        }
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kIterations;
+    };
+    auto theirs = [&] {
+        const auto start = Clock::now();
+        for (int i = 0; i < kIterations; ++i) {
+            netsnmp_pdu* pdu = snmp_pdu_create(0);
+            if (snmp_parse(nullptr, &session, pdu, copy.data(), copy.size()) != 0) std::abort();
+            sum_netsnmp += checksum_netsnmp(pdu);
+            snmp_free_pdu(pdu);
+        }
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kIterations;
+    };
+    std::vector<double> fresh, in_place, netsnmp;
+    ours(false, &sum_fresh);  // warm-up
+    theirs();
+    sum_fresh = sum_netsnmp = 0;
+    for (int r = 0; r < rounds; ++r) {
+        fresh.push_back(ours(false, &sum_fresh));
+        netsnmp.push_back(theirs());
+        in_place.push_back(ours(true, &sum_kept));
+    }
+    std::printf("decode of the 20-binding response (%zu bytes), every name and value read; %d rounds of %d, "
+                "interleaved\n",
+                bytes.size(), rounds, kIterations);
+    auto line = [](const char* what, const std::vector<double>& t, std::uint64_t sum) {
+        std::printf("  %-28s min %7.0f ns  median %7.0f ns  checksum %016llx\n", what,
+                    *std::min_element(t.begin(), t.end()), median_of(t), static_cast<unsigned long long>(sum));
+    };
+    line("ours, fresh objects", fresh, sum_fresh);
+    line("ours, in place", in_place, sum_kept);
+    line("Net-SNMP snmp_parse", netsnmp, sum_netsnmp);
+    std::printf("  ratio of medians: fresh / Net-SNMP %.2f, in place / Net-SNMP %.2f\n",
+                median_of(fresh) / median_of(netsnmp), median_of(in_place) / median_of(netsnmp));
+    kept->release();
+    raw->release();
+    target->release();
+    return 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Ours_Encode_GetNext);
@@ -243,6 +382,7 @@ int main(int argc, char** argv) {
     // Net-SNMP without init_snmp: no configuration file is read.
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     if (lus_get_stream_registry()->current_factory() != lus_get_trans_stream_factory()) return 1;
+    if (argc > 1 && std::strcmp(argv[1], "anchor") == 0) return decode_anchor(argc > 2 ? std::atoi(argv[2]) : 7);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,0 +1,765 @@
+// The library beside Net-SNMP against one snmpd, in one run, so every figure
+// comes with its anchor. Needs root: each mode makes a network namespace and
+// starts its own snmpd there on 127.0.0.2:161 (the API only talks to port
+// 161). The two sides take turns round by round; each mode prints min and
+// median per side and the ratio of the medians. Not a test: nothing is
+// asserted. See README.md.
+//
+//   bench_anchor walk [rows] [rounds]     SNMPv1 walk of a `rows`-row, 5-column
+//                                         prtMarkerSupplies table: ZilGetNumberOfTonerInfo
+//                                         vs a Net-SNMP GetNext loop (CPU and wall per row)
+//   bench_anchor v3op [ops] [rounds]      ZilGetPrinterInfo over SNMPv3 (SHA/AES) vs a
+//                                         reused Net-SNMP session doing the same GetNexts
+//   bench_anchor v3walk [rows] [rounds]   the table over SNMPv3 vs snmpwalk -v3 processes
+//   bench_anchor floor [n] [rounds]       loopback UDP round trip, one Net-SNMP GetNext
+//                                         exchange and one ZilInitDevice (one GET)
+//   bench_anchor status [rounds] [show]   the tool's `zil status` over SNMPv1 and SNMPv3
+//                                         (show: print the first report of each)
+//   bench_anchor syscalls ours|ours-v3|netsnmp [walks]   walks of a 200-row table only, for
+//                                         strace -c (scripts/bench-anchors takes the difference)
+//
+// The Net-SNMP sides run in a forked worker: the library drives Net-SNMP's
+// process-wide USM state for its own SNMPv3 requests, and a session of ours
+// in the same process would share (and lose) users and engine times with it.
+// The worker measures its own CPU time.
+#include <poll.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device_commands.h"
+#include "support/agent_common.h"
+#include "support/agent_process.h"
+#include "support/child_process.h"
+#include "support/netns.h"
+#include "support/snmpv3_users.h"
+#include "support/temp_dir.h"
+#include "tool_options.h"
+#include "zil.h"
+
+// Net-SNMP last: its <syslog.h> defines LOG_* macros.
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+namespace {
+
+using namespace zil_test;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kPrinter[] = "127.0.0.2";
+constexpr char kPeer[] = "udp:127.0.0.2:161";
+constexpr int32_t kTimeoutMs = 2000;
+constexpr int32_t kRetries = 1;
+constexpr char kV3User[] = "shaaes";
+
+// The library's toner walk asks for these five columns in each GetNext.
+constexpr const char* kSupplyColumns[] = {"1.3.6.1.2.1.43.11.1.1.5", "1.3.6.1.2.1.43.11.1.1.7",
+                                          "1.3.6.1.2.1.43.11.1.1.8", "1.3.6.1.2.1.43.11.1.1.9",
+                                          "1.3.6.1.2.1.43.11.1.1.6"};
+// hrPrinterStatus and hrPrinterDetectedErrorState: ZilGetPrinterInfo walks them.
+constexpr const char* kPrinterColumns[] = {"1.3.6.1.2.1.25.3.5.1.1", "1.3.6.1.2.1.25.3.5.1.2"};
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+void side_line(const char* what, const std::vector<double>& v, const char* unit) {
+    std::printf("  %-46s min %10.3f  median %10.3f %s\n", what, minimum(v), median(v), unit);
+}
+
+void ratio_line(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs) {
+    std::printf("  ratio of medians, %s: %.2f\n", what, median(ours) / median(theirs));
+}
+
+// Wall and CPU time of both sides, one entry per round, scaled to one unit
+// of work (a row, an operation).
+struct TwoSides {
+    std::vector<double> ours_wall, ours_cpu, theirs_wall, theirs_cpu;
+
+    void add(double wall_ms, double cpu, double theirs_wall_ms, double theirs_cpu_ms, double scale) {
+        ours_wall.push_back(wall_ms * scale);
+        ours_cpu.push_back(cpu * scale);
+        theirs_wall.push_back(theirs_wall_ms * scale);
+        theirs_cpu.push_back(theirs_cpu_ms * scale);
+    }
+    void print(const std::string& ours, const std::string& theirs, const std::string& per, const char* unit) const {
+        side_line((ours + ", wall per " + per).c_str(), ours_wall, unit);
+        side_line((theirs + ", wall per " + per).c_str(), theirs_wall, unit);
+        side_line((ours + ", CPU per " + per).c_str(), ours_cpu, unit);
+        side_line((theirs + ", CPU per " + per).c_str(), theirs_cpu, unit);
+        ratio_line(("wall per " + per + " (ours / Net-SNMP)").c_str(), ours_wall, theirs_wall);
+        ratio_line(("CPU per " + per + " (ours / Net-SNMP)").c_str(), ours_cpu, theirs_cpu);
+    }
+};
+
+// ---- the agent ---------------------------------------------------------------
+
+// snmpd without its host-resources modules (the data below replaces them),
+// serving fixed values with `override` lines: fast enough that the client's
+// work shows, unlike a simulator.
+class BenchSnmpd : public AgentProcess {
+public:
+    BenchSnmpd(const std::string& netns, std::vector<std::string> config)
+        : AgentProcess("snmpd", "zil-bench-snmpd-", "snmpd.log",
+                       Listen{kPrinter, true, false, "", netns, 161, 60000}),
+          config_(std::move(config)) {
+        if (!dir_.ok()) return;
+        ::mkdir(dir_.file("persist").c_str(), 0700);
+        start("public");
+    }
+
+private:
+    bool command(std::vector<std::string>* argv, std::vector<std::string>* env, std::string* why) override {
+        std::ostringstream c;
+        c << "agentaddress udp:" << kPrinter << ":161\n"
+          << "rocommunity public default\n"
+          << "sysobjectid " << kPrinterFamilyOid << "\n";
+        for (const std::string& line : snmpd_v3_config({v3_test_user(kV3User)})) c << line << "\n";
+        for (const std::string& line : config_) c << line << "\n";
+        const std::string conf = dir_.file("snmpd.conf");
+        if (!write_file(conf, c.str())) {
+            *why = "cannot write " + conf;
+            return false;
+        }
+        *argv = {"snmpd", "-f", "-Lf", log_path_, "-C", "-c", conf, "-r", "-p", dir_.file("snmpd.pid"), "-I",
+                 "-hr_system,hrh_storage,hr_storage,hr_device,hr_other,hr_proc,hr_network,hr_print,hr_disk,"
+                 "hr_partition,hrh_filesys,hr_filesys,hr_swrun,hr_swinst,hrSWRunTable,hrSWInstalledTable"};
+        *env = {"SNMP_PERSISTENT_DIR=" + dir_.file("persist"), "MIBS=", "SNMPCONFPATH=" + dir_.path()};
+        return true;
+    }
+
+    std::vector<std::string> config_;
+};
+
+// A one-row printer table and a supplies table of `rows` toner rows.
+std::vector<std::string> table_config(int rows) {
+    std::vector<std::string> out = {"override .1.3.6.1.2.1.25.3.5.1.1.1 integer 3",
+                                    "override .1.3.6.1.2.1.25.3.5.1.2.1 octet_str 0x00"};
+    const std::string prefix = "override .1.3.6.1.2.1.43.11.1.1.";
+    for (int col = 5; col <= 9; ++col) {
+        for (int i = 1; i <= rows; ++i) {
+            std::string line = prefix + std::to_string(col) + ".1." + std::to_string(i) + " ";
+            switch (col) {
+            case 5: line += "integer 3"; break;  // toner
+            case 6: line += "octet_str \"Toner cartridge " + std::to_string(i) + "\""; break;
+            case 7: line += "integer 13"; break;  // tenths of grams
+            case 8: line += "integer " + std::to_string(20000 + i); break;
+            default: line += "integer " + std::to_string((i * 37) % 20000); break;
+            }
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+// The simulated printer's data (outside the system group, which snmpd
+// answers itself) as override lines.
+std::vector<std::string> printer_config() {
+    std::vector<std::string> out;
+    std::ifstream in(fixture_path("printer.snmprec"));
+    auto hex = [](const std::string& bytes) {
+        static const char digits[] = "0123456789abcdef";
+        std::string h = "0x";
+        for (unsigned char c : bytes) h += {digits[c >> 4], digits[c & 15]};
+        return h;
+    };
+    for (std::string line; std::getline(in, line);) {
+        const auto a = line.find('|');
+        const auto b = a == std::string::npos ? a : line.find('|', a + 1);
+        if (b == std::string::npos) continue;
+        const std::string oid = line.substr(0, a);
+        std::string type = line.substr(a + 1, b - a - 1);
+        std::string value = line.substr(b + 1);
+        if (oid.rfind("1.3.6.1.2.1.1.", 0) == 0) continue;
+        if (type.rfind("2:", 0) == 0) {  // a variation module: its initial value
+            type = "2";
+            value = value.substr(value.find('=') + 1);
+        }
+        std::string kind;
+        if (type == "2") kind = "integer " + value;
+        else if (type == "65") kind = "counter " + value;
+        else if (type == "66") kind = "unsigned " + value;
+        else if (type == "67") kind = "timeticks " + value;
+        else if (type == "6") kind = "object_id ." + value;
+        else if (type == "4") kind = "octet_str " + (value.empty() ? std::string("\"\"") : hex(value));
+        else if (type == "4x") kind = "octet_str " + (value.empty() ? std::string("\"\"") : "0x" + value);
+        else continue;
+        out.push_back("override ." + oid + " " + kind);
+    }
+    return out;
+}
+
+// ---- the library side ----------------------------------------------------------
+
+ZilUsmParameters usm_of(const V3User& u) {
+    ZilUsmParameters usm{};
+    std::snprintf(usm.user_name, sizeof usm.user_name, "%s", u.name.c_str());
+    usm.security_level = u.level;
+    usm.auth_protocol = u.auth;
+    usm.priv_protocol = u.priv;
+    std::snprintf(usm.auth_pass_phrase, sizeof usm.auth_pass_phrase, "%s", u.auth_pass.c_str());
+    std::snprintf(usm.priv_pass_phrase, sizeof usm.priv_pass_phrase, "%s", u.priv_pass.c_str());
+    return usm;
+}
+
+// An opened handle; null (with a message) when the printer does not open.
+CZilHandle* open_printer(bool v3) {
+    CZilHandle* h = nullptr;
+    if (ZilInit(&h) != 0) return nullptr;
+    const ZilUsmParameters usm = usm_of(v3_test_user(kV3User));
+    const int32_t rc =
+        ZilInitDeviceEx(h, kPrinter, ZIL_PROTOCOL_UDP, v3 ? ZIL_SNMP_V3 : ZIL_SNMP_V1, &usm, kTimeoutMs, kRetries);
+    if (rc != 0) {
+        std::fprintf(stderr, "ZilInitDeviceEx (%s): %d\n", v3 ? "SNMPv3" : "SNMPv1", rc);
+        ZilUnInit(h);
+        return nullptr;
+    }
+    return h;
+}
+
+// ---- the Net-SNMP side ---------------------------------------------------------
+
+// Numeric OIDs only: no MIB is loaded.
+std::vector<oid> arcs_of(const std::string& dotted) {
+    std::vector<oid> out;
+    for (const char* p = dotted.c_str(); *p != '\0';) {
+        char* end = nullptr;
+        out.push_back(std::strtoul(p, &end, 10));
+        p = *end == '.' ? end + 1 : end;
+    }
+    return out;
+}
+
+// Walks `columns` together, one GetNext of all of them per row, as the
+// library does; reads every value into a checksum. Rows read, or -1.
+long netsnmp_walk(void* session, const std::vector<std::string>& columns, std::uint64_t* checksum) {
+    std::vector<std::vector<oid>> names;
+    for (const std::string& c : columns) names.push_back(arcs_of(c));
+    const std::vector<oid> first = names[0];
+    for (long rows = 0; rows < 100000; ++rows) {
+        netsnmp_pdu* request = snmp_pdu_create(SNMP_MSG_GETNEXT);
+        for (const auto& n : names) snmp_add_null_var(request, n.data(), n.size());
+        netsnmp_pdu* response = nullptr;
+        if (snmp_sess_synch_response(session, request, &response) != STAT_SUCCESS || response == nullptr) {
+            if (response) snmp_free_pdu(response);
+            return -1;
+        }
+        const netsnmp_variable_list* v = response->variables;
+        const bool in_table = response->errstat == SNMP_ERR_NOERROR && v != nullptr &&
+                              v->name_length > first.size() &&
+                              netsnmp_oid_is_subtree(first.data(), first.size(), v->name, v->name_length) == 0;
+        if (!in_table) {
+            snmp_free_pdu(response);
+            return rows;
+        }
+        std::size_t i = 0;
+        for (; v != nullptr && i < names.size(); v = v->next_variable, ++i) {
+            names[i].assign(v->name, v->name + v->name_length);
+            std::uint64_t h = *checksum;
+            if (v->type == ASN_OCTET_STR) {
+                for (size_t k = 0; k < v->val_len; ++k) h = (h ^ v->val.string[k]) * 1099511628211ull;
+            } else if (v->val.integer != nullptr) {
+                h = (h ^ static_cast<std::uint64_t>(*v->val.integer)) * 1099511628211ull;
+            }
+            *checksum = h;
+        }
+        snmp_free_pdu(response);
+    }
+    return -1;
+}
+
+void* netsnmp_open(bool v3) {
+    netsnmp_session s;
+    snmp_sess_init(&s);
+    s.peername = const_cast<char*>(kPeer);
+    s.timeout = kTimeoutMs * 1000L;
+    s.retries = kRetries;
+    static oid sha[] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 3};
+    static oid aes[] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 4};
+    const V3User& u = v3_test_user(kV3User);
+    if (!v3) {
+        s.version = SNMP_VERSION_1;
+        s.community = reinterpret_cast<u_char*>(const_cast<char*>("public"));
+        s.community_len = 6;
+    } else {
+        s.version = SNMP_VERSION_3;
+        s.securityName = const_cast<char*>(u.name.c_str());
+        s.securityNameLen = u.name.size();
+        s.securityLevel = SNMP_SEC_LEVEL_AUTHPRIV;
+        s.securityAuthProto = sha;
+        s.securityAuthProtoLen = OID_LENGTH(sha);
+        s.securityAuthKeyLen = USM_AUTH_KU_LEN;
+        s.securityPrivProto = aes;
+        s.securityPrivProtoLen = OID_LENGTH(aes);
+        s.securityPrivKeyLen = USM_PRIV_KU_LEN;
+        if (generate_Ku(sha, OID_LENGTH(sha), reinterpret_cast<const u_char*>(u.auth_pass.data()),
+                        u.auth_pass.size(), s.securityAuthKey, &s.securityAuthKeyLen) != SNMPERR_SUCCESS ||
+            generate_Ku(sha, OID_LENGTH(sha), reinterpret_cast<const u_char*>(u.priv_pass.data()),
+                        u.priv_pass.size(), s.securityPrivKey, &s.securityPrivKeyLen) != SNMPERR_SUCCESS)
+            return nullptr;
+    }
+    return snmp_sess_open(&s);  // SNMPv3: probes the engine once, here
+}
+
+// What the parent asks the worker, and the answer.
+enum JobKind : int { kJobV1Walk, kJobV3Op, kJobV1Exchange, kJobQuit };
+struct Job {
+    int kind;
+    int count;
+};
+struct Result {
+    double wall_ms = 0;
+    double cpu_ms = 0;
+    long items = 0;  // rows walked, operations or exchanges done; -1 on failure
+};
+
+// Net-SNMP without configuration files, persistent state or MIB files.
+void netsnmp_init() {
+    ::setenv("MIBS", "", 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, "/dev/null");
+    snmp_disable_log();
+    init_snmp("zil-bench");
+}
+
+[[noreturn]] void worker_main(int in, int out) {
+    netsnmp_init();
+    void* v1 = nullptr;
+    void* v3 = nullptr;
+    const std::vector<std::string> supplies(std::begin(kSupplyColumns), std::end(kSupplyColumns));
+    const std::vector<std::string> printer(std::begin(kPrinterColumns), std::end(kPrinterColumns));
+    std::uint64_t checksum = 0;
+    Job job{};
+    while (::read(in, &job, sizeof job) == sizeof job && job.kind != kJobQuit) {
+        Result r;
+        void*& session = job.kind == kJobV3Op ? v3 : v1;
+        if (session == nullptr) session = netsnmp_open(job.kind == kJobV3Op);
+        if (session == nullptr) {
+            r.items = -1;
+        } else {
+            const double cpu = cpu_ms();
+            const auto start = Clock::now();
+            if (job.kind == kJobV1Walk) {
+                r.items = netsnmp_walk(session, supplies, &checksum);
+            } else {
+                const std::vector<oid> status_column = arcs_of(kPrinterColumns[0]);
+                for (int i = 0; i < job.count && r.items >= 0; ++i) {
+                    if (job.kind == kJobV1Exchange) {
+                        // One exchange: a GetNext of one column, not a walk.
+                        netsnmp_pdu* request = snmp_pdu_create(SNMP_MSG_GETNEXT);
+                        snmp_add_null_var(request, status_column.data(), status_column.size());
+                        netsnmp_pdu* response = nullptr;
+                        const int st = snmp_sess_synch_response(session, request, &response);
+                        if (response) snmp_free_pdu(response);
+                        r.items = st == STAT_SUCCESS ? r.items + 1 : -1;
+                    } else {
+                        r.items = netsnmp_walk(session, printer, &checksum) == 1 ? r.items + 1 : -1;
+                    }
+                }
+            }
+            r.wall_ms = ms_between(start, Clock::now());
+            r.cpu_ms = cpu_ms() - cpu;
+        }
+        if (::write(out, &r, sizeof r) != sizeof r) break;
+    }
+    if (v1) snmp_sess_close(v1);
+    if (v3) snmp_sess_close(v3);
+    if (checksum != 0)
+        std::printf("  (Net-SNMP side: checksum of the values read %016llx)\n", static_cast<unsigned long long>(checksum));
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+// The forked worker; made while the calling thread is in the agent's
+// namespace, so its sockets are made there too.
+class Worker {
+public:
+    Worker() {
+        int to[2], from[2];
+        if (::pipe(to) != 0 || ::pipe(from) != 0) return;
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(to[1]);
+            ::close(from[0]);
+            worker_main(to[0], from[1]);
+        }
+        ::close(to[0]);
+        ::close(from[1]);
+        to_ = to[1];
+        from_ = from[0];
+    }
+    ~Worker() {
+        if (pid_ <= 0) return;
+        const Job quit{kJobQuit, 0};
+        (void)!::write(to_, &quit, sizeof quit);
+        ::close(to_);
+        ::close(from_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    bool ok() const { return pid_ > 0; }
+
+    // Bounded: the worker's requests have their own time-outs.
+    Result run(JobKind kind, int count) {
+        Result r;
+        r.items = -1;
+        const Job job{kind, count};
+        if (::write(to_, &job, sizeof job) != sizeof job) return r;
+        pollfd p{from_, POLLIN, 0};
+        if (::poll(&p, 1, 600000) != 1 || ::read(from_, &r, sizeof r) != sizeof r) r.items = -1;
+        return r;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+};
+
+// ---- set-up shared by the modes -------------------------------------------------
+
+struct Setup {
+    Netns ns{"bench"};
+    std::unique_ptr<BenchSnmpd> agent;
+    bool ok = false;
+
+    explicit Setup(const std::vector<std::string>& config) {
+        if (!ns.ok()) {
+            std::fprintf(stderr, "%s\n", ns.error().c_str());
+            return;
+        }
+        // snmpd and both clients on one CPU: each side then meets the agent
+        // the same way. With free placement the figures of a run depended on
+        // which client happened to share snmpd's CPU (a wake-up across CPUs
+        // costs the client some 50 us of CPU time per exchange here).
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        int cpu = -1;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+            for (int c = 0; c < CPU_SETSIZE && cpu < 0; ++c) {
+                if (CPU_ISSET(c, &allowed)) cpu = c;
+            }
+        }
+        const bool pin = cpu >= 0;
+        if (pin) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            sched_setaffinity(0, sizeof one, &one);  // snmpd and the worker inherit it
+        }
+        const auto start = Clock::now();
+        agent = std::make_unique<BenchSnmpd>(ns.name(), config);
+        if (!agent->ok()) {
+            std::fprintf(stderr, "%s\n", agent->error().c_str());
+            return;
+        }
+        std::printf("snmpd in namespace %s on %s:161 (%zu override lines, started in %.1f s)", ns.name().c_str(),
+                    kPrinter, config.size(), ms_between(start, Clock::now()) / 1000);
+        if (pin) std::printf("; snmpd and the clients on CPU %d", cpu);
+        std::printf("\n");
+        ok = true;
+    }
+};
+
+// ---- the modes ----------------------------------------------------------------
+
+int walk_v1(int rows, int rounds) {
+    Setup setup(table_config(rows));
+    if (!setup.ok) return 1;
+    NetnsScope inside(setup.ns.name());
+    Worker worker;
+    if (!worker.ok()) return 1;
+    CZilHandle* h = open_printer(false);
+    if (h == nullptr) return 1;
+    TwoSides t;
+    for (int round = -1; round < rounds; ++round) {  // round -1 warms both up
+        const double cpu = cpu_ms();
+        const auto start = Clock::now();
+        int32_t n = 0;
+        const int32_t rc = ZilGetNumberOfTonerInfo(h, &n);
+        const double wall = ms_between(start, Clock::now());
+        const double used = cpu_ms() - cpu;
+        if (rc != 0 || n != rows) return std::fprintf(stderr, "ZilGetNumberOfTonerInfo: %d, %d rows\n", rc, n), 1;
+        const Result r = worker.run(kJobV1Walk, 0);
+        if (r.items != rows) return std::fprintf(stderr, "Net-SNMP walk: %ld rows\n", r.items), 1;
+        if (round >= 0) t.add(wall, used, r.wall_ms, r.cpu_ms, 1000.0 / rows);  // us per row
+    }
+    ZilUnInit(h);
+    std::printf("SNMPv1 walk, %d rows x 5 columns (one GetNext per row), %d interleaved rounds:\n", rows, rounds);
+    t.print("ZilGetNumberOfTonerInfo", "Net-SNMP GetNext loop", "row", "us");
+    return 0;
+}
+
+int op_v3(int ops, int rounds) {
+    Setup setup(table_config(1));
+    if (!setup.ok) return 1;
+    NetnsScope inside(setup.ns.name());
+    Worker worker;
+    if (!worker.ok()) return 1;
+    CZilHandle* h = open_printer(true);
+    if (h == nullptr) return 1;
+    TwoSides t;
+    for (int round = -1; round < rounds; ++round) {
+        const int n = round < 0 ? 3 : ops;
+        const double cpu = cpu_ms();
+        const auto start = Clock::now();
+        for (int i = 0; i < n; ++i) {
+            ZilPrinterInfo info{};
+            const int32_t rc = ZilGetPrinterInfo(h, &info);
+            if (rc != 0 || info.printer_status != 3)
+                return std::fprintf(stderr, "ZilGetPrinterInfo: %d, status %d\n", rc, info.printer_status), 1;
+        }
+        const double wall = ms_between(start, Clock::now());
+        const double used = cpu_ms() - cpu;
+        const Result r = worker.run(kJobV3Op, n);
+        if (r.items != n) return std::fprintf(stderr, "Net-SNMP SNMPv3 op failed\n"), 1;
+        if (round >= 0) t.add(wall, used, r.wall_ms, r.cpu_ms, 1.0 / n);  // ms per op
+    }
+    ZilUnInit(h);
+    std::printf("SNMPv3 op (user %s, SHA/AES): GetNext of the 2 printer columns, a 1-row table (2 exchanges);\n"
+                "%d ops per side per round, %d interleaved rounds:\n",
+                kV3User, ops, rounds);
+    t.print("ZilGetPrinterInfo", "reused Net-SNMP session", "op", "ms");
+    return 0;
+}
+
+int walk_v3(int rows, int rounds) {
+    Setup setup(table_config(rows));
+    if (!setup.ok) return 1;
+    NetnsScope inside(setup.ns.name());
+    CZilHandle* h = open_printer(true);
+    if (h == nullptr) return 1;
+    const V3User& u = v3_test_user(kV3User);
+    std::vector<double> ours, tool;
+    for (int round = 0; round < rounds; ++round) {
+        auto start = Clock::now();
+        int32_t n = 0;
+        const int32_t rc = ZilGetNumberOfTonerInfo(h, &n);
+        ours.push_back(ms_between(start, Clock::now()));
+        if (rc != 0 || n != rows) return std::fprintf(stderr, "ZilGetNumberOfTonerInfo: %d, %d rows\n", rc, n), 1;
+        start = Clock::now();
+        for (const char* column : kSupplyColumns) {
+            const CommandResult r =
+                run_command({"snmpwalk", "-v3", "-l", "authPriv", "-u", u.name, "-a", "SHA", "-A", u.auth_pass, "-x",
+                             "AES", "-X", u.priv_pass, "-On", "-t", "2", "-r", "1", kPrinter, column},
+                            300000, setup.ns.name());
+            const long lines = std::count(r.output.begin(), r.output.end(), '\n');
+            if (r.exit_code != 0 || lines != rows)
+                return std::fprintf(stderr, "snmpwalk %s: exit %d, %ld lines\n", column, r.exit_code, lines), 1;
+        }
+        tool.push_back(ms_between(start, Clock::now()));
+    }
+    ZilUnInit(h);
+    std::printf("SNMPv3 walk (user %s, SHA/AES), %d rows x 5 columns, %d interleaved rounds:\n", kV3User, rows,
+                rounds);
+    side_line("ZilGetNumberOfTonerInfo, wall per walk", ours, "ms");
+    side_line("snmpwalk -v3 of the 5 columns, 5 processes", tool, "ms");
+    ratio_line("wall (ours / snmpwalk)", ours, tool);
+    return 0;
+}
+
+// A datagram to an echo thread and back: what any exchange costs at least.
+std::vector<double> udp_floor(int n, int rounds, const std::function<void(std::vector<double>&)>& between) {
+    std::vector<double> times;
+    const int echo = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int client = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(echo, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(echo, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        return times;
+    const int total = n * rounds;
+    std::thread echo_thread([echo, total] {
+        char buf[1500];
+        for (int i = 0; i < total; ++i) {
+            pollfd p{echo, POLLIN, 0};
+            if (::poll(&p, 1, 2000) != 1) return;
+            sockaddr_in from{};
+            socklen_t flen = sizeof from;
+            const ssize_t got = ::recvfrom(echo, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &flen);
+            if (got > 0) ::sendto(echo, buf, got, 0, reinterpret_cast<sockaddr*>(&from), flen);
+        }
+    });
+    ::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    char buf[1500] = {};
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < n; ++i) {
+            pollfd p{client, POLLIN, 0};
+            if (::send(client, buf, 120, 0) != 120 || ::poll(&p, 1, 2000) != 1 || ::recv(client, buf, sizeof buf, 0) <= 0)
+                break;
+        }
+        times.push_back(ms_between(start, Clock::now()) * 1000 / n);
+        between(times);
+    }
+    echo_thread.join();
+    ::close(echo);
+    ::close(client);
+    return times;
+}
+
+int floor_mode(int n, int rounds) {
+    Setup setup(table_config(1));
+    if (!setup.ok) return 1;
+    NetnsScope inside(setup.ns.name());
+    Worker worker;
+    if (!worker.ok()) return 1;
+    CZilHandle* h = nullptr;
+    if (ZilInit(&h) != 0) return 1;
+    std::vector<double> exchange, open_times;
+    bool failed = false;
+    worker.run(kJobV1Exchange, 10);
+    const std::vector<double> udp = udp_floor(n, rounds, [&](std::vector<double>&) {
+        const Result r = worker.run(kJobV1Exchange, n);
+        if (r.items != n) failed = true;
+        exchange.push_back(r.wall_ms * 1000 / n);
+        const auto start = Clock::now();
+        for (int i = 0; i < n / 4; ++i) {
+            if (ZilInitDevice(h, kPrinter, ZIL_PROTOCOL_UDP, kTimeoutMs, kRetries) != 0) failed = true;
+        }
+        open_times.push_back(ms_between(start, Clock::now()) * 1000 / (n / 4));
+    });
+    ZilUnInit(h);
+    if (failed || udp.size() != static_cast<std::size_t>(rounds)) return std::fprintf(stderr, "floor failed\n"), 1;
+    std::printf("single exchanges, %d per side per round (ZilInitDevice: %d), %d interleaved rounds:\n", n, n / 4,
+                rounds);
+    side_line("loopback UDP round trip (echo thread)", udp, "us");
+    side_line("Net-SNMP SNMPv1 GetNext exchange with snmpd", exchange, "us");
+    side_line("ZilInitDevice (one SNMPv1 GET + open)", open_times, "us");
+    ratio_line("Net-SNMP exchange / UDP floor", exchange, udp);
+    ratio_line("ZilInitDevice / UDP floor", open_times, udp);
+    return 0;
+}
+
+int status_mode(int rounds, bool show) {
+    Setup setup(printer_config());
+    if (!setup.ok) return 1;
+    NetnsScope inside(setup.ns.name());
+    const V3User& u = v3_test_user(kV3User);
+    auto options = [&](bool v3) {
+        zil_tool::ToolOptions o;
+        o.command = zil_tool::Command::Status;
+        o.operands = {kPrinter};
+        o.timeout_ms = kTimeoutMs;
+        o.retries = kRetries;
+        if (v3) {
+            o.v3 = true;
+            o.user = u.name;
+            o.level = u.level;
+            o.auth = u.auth;
+            o.priv = u.priv;
+            o.auth_pass = u.auth_pass;
+            o.priv_pass = u.priv_pass;
+        }
+        return o;
+    };
+    std::size_t printed = 0;
+    std::vector<double> v1, v3, warm;
+    auto run = [&](bool v3, std::vector<double>* times) {
+        std::ostringstream out, err;
+        const auto start = Clock::now();
+        const int rc = zil_tool::run_device_command(options(v3), out, err);
+        times->push_back(ms_between(start, Clock::now()));
+        printed = out.str().size();
+        if (show && times == &warm) std::printf("--- %s report:\n%s---\n", v3 ? "SNMPv3" : "SNMPv1", out.str().c_str());
+        if (rc != 0) std::fprintf(stderr, "zil status (%s): exit %d\n%s", v3 ? "SNMPv3" : "SNMPv1", rc, err.str().c_str());
+        return rc == 0;
+    };
+    if (!run(false, &warm) || !run(true, &warm)) return 1;
+    for (int round = 0; round < rounds; ++round) {
+        if (!run(false, &v1) || !run(true, &v3)) return 1;
+    }
+    std::printf("zil status (open, printer, 6 tables, options) of the simulated printer's data, %zu bytes of report,\n"
+                "%d interleaved rounds:\n",
+                printed, rounds);
+    side_line("SNMPv1, wall", v1, "ms");
+    side_line("SNMPv3 (SHA/AES), wall", v3, "ms");
+    ratio_line("SNMPv3 / SNMPv1", v3, v1);
+    return 0;
+}
+
+// `walks` walks of a 200-row table by either side in this process, for
+// `strace -c`: the agent's set-up is the same for any count, so the
+// difference between two counts is what the walks cost, 201 exchanges each.
+int syscalls_mode(const std::string& side, int walks) {
+    constexpr int kRows = 200;
+    Setup setup(table_config(kRows));
+    if (!setup.ok) return 1;
+    NetnsScope inside(setup.ns.name());
+    int good = 0;
+    if (side == "netsnmp") {
+        netsnmp_init();
+        void* s = netsnmp_open(false);
+        std::uint64_t sum = 0;
+        for (int i = 0; s != nullptr && i < walks; ++i) {
+            if (netsnmp_walk(s, {std::begin(kSupplyColumns), std::end(kSupplyColumns)}, &sum) == kRows) ++good;
+        }
+        if (s) snmp_sess_close(s);
+    } else {
+        CZilHandle* h = open_printer(side == "ours-v3");
+        if (h == nullptr) return 1;
+        for (int i = 0; i < walks; ++i) {
+            int32_t n = 0;
+            if (ZilGetNumberOfTonerInfo(h, &n) == 0 && n == kRows) ++good;
+        }
+        ZilUnInit(h);
+    }
+    std::printf("%s: %d of %d walks of %d rows\n", side.c_str(), good, walks, kRows);
+    return good == walks ? 0 : 1;
+}
+
+int arg(int argc, char** argv, int i, int fallback) { return argc > i ? std::atoi(argv[i]) : fallback; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::string what = argc > 1 ? argv[1] : "";
+    if (what == "walk") return walk_v1(arg(argc, argv, 2, 1000), arg(argc, argv, 3, 5));
+    if (what == "v3op") return op_v3(arg(argc, argv, 2, 50), arg(argc, argv, 3, 5));
+    if (what == "v3walk") return walk_v3(arg(argc, argv, 2, 1000), arg(argc, argv, 3, 5));
+    if (what == "floor") return floor_mode(arg(argc, argv, 2, 2000), arg(argc, argv, 3, 5));
+    if (what == "status") return status_mode(arg(argc, argv, 2, 5), argc > 3 && std::strcmp(argv[3], "show") == 0);
+    if (what == "syscalls" && argc > 2) return syscalls_mode(argv[2], arg(argc, argv, 3, 1));
+    std::fprintf(stderr,
+                 "usage: %s walk [rows] [rounds] | v3op [ops] [rounds] | v3walk [rows] [rounds] | "
+                 "floor [n] [rounds] | status [rounds] [show] | syscalls ours|ours-v3|netsnmp [walks]\n",
+                 argv[0]);
+    return 2;
+}
