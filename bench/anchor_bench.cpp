@@ -221,17 +221,6 @@ std::vector<std::string> printer_config() {
 
 // ---- the library side ----------------------------------------------------------
 
-ZilUsmParameters usm_of(const V3User& u) {
-    ZilUsmParameters usm{};
-    std::snprintf(usm.user_name, sizeof usm.user_name, "%s", u.name.c_str());
-    usm.security_level = u.level;
-    usm.auth_protocol = u.auth;
-    usm.priv_protocol = u.priv;
-    std::snprintf(usm.auth_pass_phrase, sizeof usm.auth_pass_phrase, "%s", u.auth_pass.c_str());
-    std::snprintf(usm.priv_pass_phrase, sizeof usm.priv_pass_phrase, "%s", u.priv_pass.c_str());
-    return usm;
-}
-
 // An opened handle; null (with a message) when the printer does not open.
 CZilHandle* open_printer(bool v3) {
     CZilHandle* h = nullptr;
