@@ -53,4 +53,5 @@ private:
     const ILusVarBindList* m_columns;
     LucWalkLimits m_limits;
     CLucByteString m_previous;
+    CLucByteString m_index;  // the row being lined up; its buffer is reused
 };
