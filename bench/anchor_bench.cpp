@@ -356,27 +356,25 @@ struct ScriptStep {
     std::vector<std::vector<oid>> names;
 };
 
-// Reads exactly `size` bytes; false at the end of the pipe.
-bool read_all(int fd, void* data, std::size_t size) {
-    auto* p = static_cast<char*>(data);
+// Moves exactly `size` bytes through the pipe with `io` (read or write);
+// false when the pipe ends or fails first.
+template <class Byte, class Io>
+bool transfer_all(int fd, Byte* data, std::size_t size, Io io) {
     while (size > 0) {
-        const ssize_t got = ::read(fd, p, size);
-        if (got <= 0) return false;
-        p += got;
-        size -= static_cast<std::size_t>(got);
+        const ssize_t done = io(fd, data, size);
+        if (done <= 0) return false;
+        data += done;
+        size -= static_cast<std::size_t>(done);
     }
     return true;
 }
 
+bool read_all(int fd, void* data, std::size_t size) {
+    return transfer_all(fd, static_cast<char*>(data), size, ::read);
+}
+
 bool write_all(int fd, const void* data, std::size_t size) {
-    const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t put = ::write(fd, p, size);
-        if (put <= 0) return false;
-        p += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
+    return transfer_all(fd, static_cast<const char*>(data), size, ::write);
 }
 
 // The requests of `count` captured SNMPv1 datagrams, read from the pipe; a
