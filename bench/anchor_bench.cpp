@@ -13,7 +13,8 @@
 //   bench_anchor v3walk [rows] [rounds]   the table over SNMPv3 vs snmpwalk -v3 processes
 //   bench_anchor floor [n] [rounds]       loopback UDP round trip, one Net-SNMP GetNext
 //                                         exchange and one ZilInitDevice (one GET)
-//   bench_anchor status [rounds] [show]   the tool's `zil status` over SNMPv1 and SNMPv3
+//   bench_anchor status [rounds] [show]   the tool's `zil status` over SNMPv1 and SNMPv3 vs
+//                                         reused Net-SNMP sessions sending the same requests
 //                                         (show: print the first report of each)
 //   bench_anchor syscalls ours|ours-v3|netsnmp [walks]   walks of a 200-row table only, for
 //                                         strace -c (scripts/bench-anchors takes the difference)
@@ -29,10 +30,15 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <netpacket/packet.h>
+#include <net/ethernet.h>
 #include <arpa/inet.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -221,17 +227,6 @@ std::vector<std::string> printer_config() {
 
 // ---- the library side ----------------------------------------------------------
 
-ZilUsmParameters usm_of(const V3User& u) {
-    ZilUsmParameters usm{};
-    std::snprintf(usm.user_name, sizeof usm.user_name, "%s", u.name.c_str());
-    usm.security_level = u.level;
-    usm.auth_protocol = u.auth;
-    usm.priv_protocol = u.priv;
-    std::snprintf(usm.auth_pass_phrase, sizeof usm.auth_pass_phrase, "%s", u.auth_pass.c_str());
-    std::snprintf(usm.priv_pass_phrase, sizeof usm.priv_pass_phrase, "%s", u.priv_pass.c_str());
-    return usm;
-}
-
 // An opened handle; null (with a message) when the printer does not open.
 CZilHandle* open_printer(bool v3) {
     CZilHandle* h = nullptr;
@@ -332,7 +327,7 @@ void* netsnmp_open(bool v3) {
 }
 
 // What the parent asks the worker, and the answer.
-enum JobKind : int { kJobV1Walk, kJobV3Op, kJobV1Exchange, kJobQuit };
+enum JobKind : int { kJobV1Walk, kJobV3Op, kJobV1Exchange, kJobScript, kJobV1Script, kJobV3Script, kJobQuit };
 struct Job {
     int kind;
     int count;
@@ -355,6 +350,98 @@ void netsnmp_init() {
     init_snmp("zil-bench");
 }
 
+// One request of a recorded exchange sequence: its PDU type and names.
+struct ScriptStep {
+    int command = 0;
+    std::vector<std::vector<oid>> names;
+};
+
+// Moves exactly `size` bytes through the pipe with `io` (read or write);
+// false when the pipe ends or fails first.
+template <class Byte, class Io>
+bool transfer_all(int fd, Byte* data, std::size_t size, Io io) {
+    while (size > 0) {
+        const ssize_t done = io(fd, data, size);
+        if (done <= 0) return false;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+bool read_all(int fd, void* data, std::size_t size) {
+    return transfer_all(fd, static_cast<char*>(data), size, ::read);
+}
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    return transfer_all(fd, static_cast<const char*>(data), size, ::write);
+}
+
+// The requests of `count` captured SNMPv1 datagrams, read from the pipe; a
+// datagram sent again (the same request id) is one request. Empty when one
+// does not parse.
+std::vector<ScriptStep> read_script(int in, int count) {
+    std::vector<ScriptStep> steps;
+    long last_id = -1;
+    bool bad = false;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t size = 0;
+        if (!read_all(in, &size, sizeof size)) return {};
+        std::vector<u_char> bytes(size);
+        if (!read_all(in, bytes.data(), size)) return {};
+        netsnmp_session parse_session;
+        std::memset(&parse_session, 0, sizeof parse_session);
+        parse_session.version = SNMP_DEFAULT_VERSION;
+        netsnmp_pdu* pdu = snmp_pdu_create(0);
+        if (snmp_parse(nullptr, &parse_session, pdu, bytes.data(), bytes.size()) != 0) {
+            bad = true;
+        } else if (pdu->reqid != last_id) {
+            last_id = pdu->reqid;
+            ScriptStep step;
+            step.command = pdu->command;
+            for (const netsnmp_variable_list* v = pdu->variables; v != nullptr; v = v->next_variable)
+                step.names.emplace_back(v->name, v->name + v->name_length);
+            steps.push_back(std::move(step));
+        }
+        snmp_free_pdu(pdu);
+    }
+    return bad ? std::vector<ScriptStep>{} : steps;
+}
+
+// The recorded requests again, each with NULL values, every value of every
+// reply read into the checksum. Exchanges done, or -1.
+long replay(void* session, const std::vector<ScriptStep>& steps, std::uint64_t* checksum) {
+    long done = 0;
+    for (const ScriptStep& step : steps) {
+        netsnmp_pdu* request = snmp_pdu_create(step.command);
+        for (const auto& n : step.names) snmp_add_null_var(request, n.data(), n.size());
+        netsnmp_pdu* response = nullptr;
+        if (snmp_sess_synch_response(session, request, &response) != STAT_SUCCESS || response == nullptr) {
+            if (response) snmp_free_pdu(response);
+            return -1;
+        }
+        for (const netsnmp_variable_list* v = response->variables; v != nullptr; v = v->next_variable) {
+            std::uint64_t h = *checksum;
+            for (size_t k = 0; k < v->name_length; ++k) h = (h ^ v->name[k]) * 1099511628211ull;
+            if (v->type == ASN_OCTET_STR || v->type == ASN_IPADDRESS || v->type == ASN_OPAQUE) {
+                for (size_t k = 0; k < v->val_len; ++k) h = (h ^ v->val.string[k]) * 1099511628211ull;
+            } else if (v->type == ASN_OBJECT_ID) {
+                for (size_t k = 0; k < v->val_len / sizeof(oid); ++k)
+                    h = (h ^ v->val.objid[k]) * 1099511628211ull;
+            } else if (v->type == ASN_COUNTER64) {
+                h = (h ^ v->val.counter64->high) * 1099511628211ull;
+                h = (h ^ v->val.counter64->low) * 1099511628211ull;
+            } else if (v->val.integer != nullptr && v->val_len > 0) {
+                h = (h ^ static_cast<std::uint64_t>(*v->val.integer)) * 1099511628211ull;
+            }
+            *checksum = h;
+        }
+        snmp_free_pdu(response);
+        ++done;
+    }
+    return done;
+}
+
 [[noreturn]] void worker_main(int in, int out) {
     netsnmp_init();
     void* v1 = nullptr;
@@ -362,11 +449,19 @@ void netsnmp_init() {
     const std::vector<std::string> supplies(std::begin(kSupplyColumns), std::end(kSupplyColumns));
     const std::vector<std::string> printer(std::begin(kPrinterColumns), std::end(kPrinterColumns));
     std::uint64_t checksum = 0;
+    std::vector<ScriptStep> script;
     Job job{};
     while (::read(in, &job, sizeof job) == sizeof job && job.kind != kJobQuit) {
         Result r;
-        void*& session = job.kind == kJobV3Op ? v3 : v1;
-        if (session == nullptr) session = netsnmp_open(job.kind == kJobV3Op);
+        if (job.kind == kJobScript) {
+            script = read_script(in, job.count);
+            r.items = script.empty() ? -1 : static_cast<long>(script.size());
+            if (::write(out, &r, sizeof r) != sizeof r) break;
+            continue;
+        }
+        const bool over_v3 = job.kind == kJobV3Op || job.kind == kJobV3Script;
+        void*& session = over_v3 ? v3 : v1;
+        if (session == nullptr) session = netsnmp_open(over_v3);
         if (session == nullptr) {
             r.items = -1;
         } else {
@@ -374,6 +469,8 @@ void netsnmp_init() {
             const auto start = Clock::now();
             if (job.kind == kJobV1Walk) {
                 r.items = netsnmp_walk(session, supplies, &checksum);
+            } else if (job.kind == kJobV1Script || job.kind == kJobV3Script) {
+                r.items = replay(session, script, &checksum);
             } else {
                 const std::vector<oid> status_column = arcs_of(kPrinterColumns[0]);
                 for (int i = 0; i < job.count && r.items >= 0; ++i) {
@@ -432,6 +529,21 @@ public:
         ::waitpid(pid_, &status, 0);
     }
     bool ok() const { return pid_ > 0; }
+
+    // Hands the worker the captured request datagrams; the requests it made
+    // of them, or -1.
+    long load_script(const std::vector<std::vector<std::uint8_t>>& datagrams) {
+        const Job job{kJobScript, static_cast<int>(datagrams.size())};
+        if (!write_all(to_, &job, sizeof job)) return -1;
+        for (const auto& d : datagrams) {
+            const auto size = static_cast<std::uint32_t>(d.size());
+            if (!write_all(to_, &size, sizeof size) || !write_all(to_, d.data(), d.size())) return -1;
+        }
+        Result r;
+        pollfd p{from_, POLLIN, 0};
+        if (::poll(&p, 1, 60000) != 1 || !read_all(from_, &r, sizeof r)) return -1;
+        return r.items;
+    }
 
     // Bounded: the worker's requests have their own time-outs.
     Result run(JobKind kind, int count) {
@@ -667,10 +779,58 @@ int floor_mode(int n, int rounds) {
     return 0;
 }
 
+// Copies of the SNMP requests sent in the calling thread's namespace while it
+// is open: a packet socket sees every datagram to port 161 on its loopback.
+class RequestCapture {
+public:
+    RequestCapture() : fd_(::socket(AF_PACKET, SOCK_DGRAM, htons(ETH_P_IP))) {
+        const int size = 32 << 20;  // a whole status read, unread until it ends
+        if (fd_ >= 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size);
+    }
+    ~RequestCapture() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RequestCapture(const RequestCapture&) = delete;
+    RequestCapture& operator=(const RequestCapture&) = delete;
+    bool ok() const { return fd_ >= 0; }
+
+    // The UDP payloads to port 161 seen since the last call, in order.
+    std::vector<std::vector<std::uint8_t>> take() {
+        std::vector<std::vector<std::uint8_t>> out;
+        std::vector<std::uint8_t> buf(65536);
+        for (;;) {
+            sockaddr_ll from{};
+            socklen_t len = sizeof from;
+            const ssize_t got =
+                ::recvfrom(fd_, buf.data(), buf.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
+            if (got <= 0) break;
+            // The loopback shows each packet twice: sent, then received.
+            if (from.sll_pkttype == PACKET_OUTGOING || static_cast<std::size_t>(got) < sizeof(iphdr)) continue;
+            const auto* ip = reinterpret_cast<const iphdr*>(buf.data());
+            const std::size_t ihl = ip->ihl * 4u;
+            if (ip->protocol != IPPROTO_UDP || static_cast<std::size_t>(got) < ihl + sizeof(udphdr)) continue;
+            const auto* udp = reinterpret_cast<const udphdr*>(buf.data() + ihl);
+            const std::size_t length = ntohs(udp->len);
+            if (ntohs(udp->dest) != 161 || length < sizeof(udphdr) || ihl + length > static_cast<std::size_t>(got))
+                continue;
+            out.emplace_back(buf.begin() + ihl + sizeof(udphdr), buf.begin() + ihl + length);
+        }
+        return out;
+    }
+
+private:
+    int fd_;
+};
+
+// The tool's status read against a reused Net-SNMP session making the same
+// requests: one read over SNMPv1 is captured off the loopback and the worker
+// sends its requests again, in order, over SNMPv1 and over SNMPv3.
 int status_mode(int rounds, bool show) {
     Setup setup(printer_config());
     if (!setup.ok) return 1;
     NetnsScope inside(setup.ns.name());
+    Worker worker;
+    if (!worker.ok()) return 1;
     const V3User& u = v3_test_user(kV3User);
     auto options = [&](bool v3) {
         zil_tool::ToolOptions o;
@@ -690,27 +850,51 @@ int status_mode(int rounds, bool show) {
         return o;
     };
     std::size_t printed = 0;
-    std::vector<double> v1, v3, warm;
-    auto run = [&](bool v3, std::vector<double>* times) {
+    // Wall and CPU of one read; false when it fails.
+    auto run = [&](bool v3, bool first, double* wall, double* cpu) {
         std::ostringstream out, err;
+        const double cpu_before = cpu_ms();
         const auto start = Clock::now();
         const int rc = zil_tool::run_device_command(options(v3), out, err);
-        times->push_back(ms_between(start, Clock::now()));
+        *wall = ms_between(start, Clock::now());
+        *cpu = cpu_ms() - cpu_before;
         printed = out.str().size();
-        if (show && times == &warm) std::printf("--- %s report:\n%s---\n", v3 ? "SNMPv3" : "SNMPv1", out.str().c_str());
+        if (show && first) std::printf("--- %s report:\n%s---\n", v3 ? "SNMPv3" : "SNMPv1", out.str().c_str());
         if (rc != 0) std::fprintf(stderr, "zil status (%s): exit %d\n%s", v3 ? "SNMPv3" : "SNMPv1", rc, err.str().c_str());
         return rc == 0;
     };
-    if (!run(false, &warm) || !run(true, &warm)) return 1;
-    for (int round = 0; round < rounds; ++round) {
-        if (!run(false, &v1) || !run(true, &v3)) return 1;
+    double wall = 0, cpu = 0;
+    std::vector<std::vector<std::uint8_t>> v1_requests;
+    std::size_t v3_datagrams = 0;
+    {
+        RequestCapture capture;  // closed before the timed rounds
+        if (!capture.ok()) return std::fprintf(stderr, "packet socket: %s\n", std::strerror(errno)), 1;
+        if (!run(false, true, &wall, &cpu)) return 1;
+        v1_requests = capture.take();
+        if (!run(true, true, &wall, &cpu)) return 1;
+        v3_datagrams = capture.take().size();
     }
-    std::printf("zil status (open, printer, 6 tables, options) of the simulated printer's data, %zu bytes of report,\n"
-                "%d interleaved rounds:\n",
-                printed, rounds);
-    side_line("SNMPv1, wall", v1, "ms");
-    side_line("SNMPv3 (SHA/AES), wall", v3, "ms");
-    ratio_line("SNMPv3 / SNMPv1", v3, v1);
+    const long steps = worker.load_script(v1_requests);
+    if (steps <= 0) return std::fprintf(stderr, "the captured requests do not parse\n"), 1;
+    // The sessions open (SNMPv3: its engine probe) outside the rounds.
+    if (worker.run(kJobV1Script, 1).items != steps || worker.run(kJobV3Script, 1).items != steps)
+        return std::fprintf(stderr, "Net-SNMP replay failed\n"), 1;
+    TwoSides v1, v3;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool over_v3 : {false, true}) {
+            if (!run(over_v3, false, &wall, &cpu)) return 1;
+            const Result r = worker.run(over_v3 ? kJobV3Script : kJobV1Script, 1);
+            if (r.items != steps) return std::fprintf(stderr, "Net-SNMP replay: %ld of %ld\n", r.items, steps), 1;
+            (over_v3 ? v3 : v1).add(wall, cpu, r.wall_ms, r.cpu_ms, 1.0);
+        }
+    }
+    std::printf("zil status (open, printer, 6 tables, options) of the simulated printer's data, %zu bytes of report;\n"
+                "one read sends %ld SNMPv1 requests (%zu datagrams; SNMPv3: %zu datagrams), which the reused\n"
+                "Net-SNMP sessions send again; %d interleaved rounds:\n",
+                printed, steps, v1_requests.size(), v3_datagrams, rounds);
+    v1.print("SNMPv1, zil status", "SNMPv1, Net-SNMP session", "read", "ms");
+    v3.print("SNMPv3, zil status", "SNMPv3, Net-SNMP session", "read", "ms");
+    ratio_line("wall, SNMPv3 / SNMPv1 (ours)", v3.ours_wall, v1.ours_wall);
     return 0;
 }
 

@@ -94,12 +94,19 @@ ELucWalkStep CLucWalkStepper::step(ILusPdu* reply, std::size_t rows, std::int64_
 
     const char* first = m_columns->at(0)->get_oid()->text();
     const std::size_t entry = parent_length(first);
+    // The cells found while looking for the row, kept for lining up (of the
+    // first kKeptCells columns; a further one is looked up again).
+    constexpr std::size_t kKeptCells = 32;
+    const char* cells[kKeptCells] = {};
     const char* row = nullptr;
     for (std::size_t i = 0; i < m_columns->count(); ++i) {
         const char* column = m_columns->at(i)->get_oid()->text();
         if (!same_table(column, first, entry)) continue;
         const char* index = cell_index(bindings->at(i), column);
-        if (index != nullptr && (row == nullptr || compare_arcs(index, row) < 0)) row = index;
+        if (i < kKeptCells) cells[i] = index;
+        // The cells of a full row have equal texts: no need to read arcs then.
+        if (index != nullptr && (row == nullptr || (std::strcmp(index, row) != 0 && compare_arcs(index, row) < 0)))
+            row = index;
     }
     // No column of the table has a cell left: the table has ended.
     if (row == nullptr) return ELucWalkStep::END;
@@ -111,17 +118,19 @@ ELucWalkStep CLucWalkStepper::step(ILusPdu* reply, std::size_t rows, std::int64_
     }
 
     // The row index is copied first: lining up replaces the OID it points into.
-    CLucByteString index;
+    // (A kept cell points into its own binding, which only it replaces.)
+    CLucByteString& index = m_index;
     *status = index.assign(row);
     if (*status != luc::kOk) return ELucWalkStep::END;
     for (std::size_t i = 0; i < m_columns->count(); ++i) {
         const char* column = m_columns->at(i)->get_oid()->text();
         if (!same_table(column, first, entry)) continue;
-        const char* cell = cell_index(bindings->at(i), column);
+        const char* cell = i < kKeptCells ? cells[i] : cell_index(bindings->at(i), column);
         if (cell != nullptr && std::strcmp(cell, index.c_str()) == 0) continue;
         *status = set_empty_cell(bindings->at(i), column, index.c_str());
         if (*status != luc::kOk) return ELucWalkStep::END;
     }
-    m_previous = std::move(index);
+    // The buffers trade places: the next row's index is copied without allocating.
+    std::swap(m_previous, m_index);
     return ELucWalkStep::ROW;
 }

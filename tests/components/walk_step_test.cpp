@@ -149,6 +149,29 @@ TEST(WalkStep, SparseCellsLandInTheirOwnRows) {
     }
 }
 
+// A wide table lines up as a narrow one: every column, the last ones too,
+// misses one row, and each empty cell stays in its own row.
+TEST(WalkStep, WideTableLinesUpEveryColumn) {
+    constexpr int kColumns = 40;
+    std::vector<std::string> columns;
+    std::map<int, std::vector<int>> cells;
+    std::vector<std::vector<int>> expected(3);
+    for (int c = 1; c <= kColumns; ++c) {
+        columns.push_back(column(c));
+        const int missing = c % 3 + 1;
+        for (int r = 1; r <= 3; ++r) {
+            if (r != missing) cells[c].push_back(r);
+            expected[r - 1].push_back(r == missing ? -1 : 100 * c + r);
+        }
+    }
+    const Walk w = walk(columns, table(cells));
+    EXPECT_EQ(w.last, ELucWalkStep::END);
+    EXPECT_EQ(w.status, 0);
+    ASSERT_EQ(w.values, expected);
+    for (std::size_t r = 0; r < w.oids.size(); ++r)
+        for (int c = 1; c <= kColumns; ++c) EXPECT_EQ(w.oids[r][c - 1], column(c) + w.indexes[r]) << "row " << r;
+}
+
 // A column of another table (its own index) rides along as the agent answers
 // it; only the first column's table decides the rows.
 TEST(WalkStep, ColumnOfAnotherTableIsLeftAsAnswered) {

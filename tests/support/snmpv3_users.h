@@ -9,8 +9,11 @@
 //
 // Pass phrases are at least 8 characters, as USM requires.
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "zil.h"
 
 namespace zil_test {
 
@@ -42,6 +45,19 @@ inline const V3User& v3_test_user(const std::string& name) {
         if (u.name == name) return u;
     }
     return v3_test_users().front();
+}
+
+// The exported USM record of a test user.
+inline ZilUsmParameters usm_of(const V3User& user, const char* context = "") {
+    ZilUsmParameters usm{};
+    std::strncpy(usm.user_name, user.name.c_str(), sizeof usm.user_name - 1);
+    usm.security_level = user.level;
+    usm.auth_protocol = user.auth;
+    usm.priv_protocol = user.priv;
+    std::strncpy(usm.auth_pass_phrase, user.auth_pass.c_str(), sizeof usm.auth_pass_phrase - 1);
+    std::strncpy(usm.priv_pass_phrase, user.priv_pass.c_str(), sizeof usm.priv_pass_phrase - 1);
+    std::strncpy(usm.context_name, context, sizeof usm.context_name - 1);
+    return usm;
 }
 
 // createUser and access lines of snmpd.conf for `users`; `write` grants
