@@ -23,25 +23,6 @@
 
 namespace {
 
-// A list of the bindings' names, each with a NULL value: a GetNext request
-// for the cells after them (an agent ignores the values of a GetNext).
-ILusVarBindList* names_of(const ILusVarBindList* bindings, std::int32_t* status) {
-    luc::Owned<ILusVarBindList> names(lus_create_varbind_list(status));
-    if (!names) return nullptr;
-    for (std::size_t i = 0; i < bindings->count(); ++i) {
-        const ILusOid* name = bindings->at(i)->get_oid();
-        if (name == nullptr) {
-            luc::set_status(status, luc::kInvalidArg);  // what encoding it would have said
-            return nullptr;
-        }
-        ILusOid* oid = name->clone(status);
-        if (oid == nullptr) return nullptr;
-        *status = names->add(oid, nullptr);  // the list takes it, also when it fails
-        if (*status != luc::kOk) return nullptr;
-    }
-    return names.release();
-}
-
 class CLucGetData final : public CLucRequestComponent<ILucGetData> {
 public:
     explicit CLucGetData(const LucWalkLimits& limits) noexcept : m_limits(limits) {}
@@ -190,20 +171,11 @@ std::int32_t CLucGetData::get_data(ILusObjectList* rows, const char* root) {
             break;
         }
         if (step != ELucWalkStep::ROW) break;
-        // The reply's bindings become the row; the next request asks for the
-        // same names with NULL values. Everything that can fail comes first,
-        // so a failure leaves the reply as it was.
-        luc::Owned<ILusVarBindList> next(names_of(pdu()->get_varbind_list(), &status));
-        if (!next) break;
-        luc::Owned<ILusPdu> row(lus_create_pdu(&status));
+        luc::Owned<ILusPdu> row(pdu()->clone(&status));
         if (!row) break;
-        status = row->copy_header(pdu());
-        if (status != luc::kOk) break;
         status = rows->push_back(row.get());
         if (status != luc::kOk) break;
-        ILusPdu* kept_row = row.release();  // the list has it
-        kept_row->set_varbind_list(pdu()->take_varbind_list());
-        pdu()->set_varbind_list(next.release());
+        row.release();  // the list has it
         ++kept;
     }
     return status;

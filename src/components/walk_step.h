@@ -22,7 +22,7 @@ struct LucWalkLimits {
 };
 
 enum class ELucWalkStep {
-    ROW,  // the reply is the next row, lined up; its names are the next request
+    ROW,  // the reply is the next row, lined up; it is also the next request
     END,  // the walk is over (status 0, or the failure that ended it)
     CUT,  // a row past the limits: the walk is abandoned
 };
