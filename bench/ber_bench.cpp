@@ -5,6 +5,7 @@
 // `bench_ber anchor [rounds]` instead times the decode of the 20-binding
 // response in interleaved rounds, each side reading every decoded name and
 // value into a checksum (so a decoder that defers work pays for it here).
+// `bench_ber profile fresh|in-place|netsnmp [n]` runs one side of it alone.
 //
 // Our headers come first: Net-SNMP's <syslog.h> defines LOG_* macros.
 #include "framework/stream_registry.h"
@@ -366,6 +367,45 @@ int decode_anchor(int rounds) {
     return 0;
 }
 
+// One side of the anchor alone, for a profiler (callgrind counts the
+// instructions of exactly this loop): "fresh", "in-place" or "netsnmp".
+int decode_profile(const char* side, int iterations) {
+    const std::vector<std::uint8_t> bytes = our_bytes(ILusPdu::PDU_RESPONSE, kResponse);
+    CLusStreamRegistry* registry = lus_get_stream_registry();
+    ILusSnmpTarget* target = our_target();
+    ILusRawPacket* raw = lus_create_raw_packet();
+    auto* block = static_cast<std::uint8_t*>(std::malloc(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    raw->attach(block, bytes.size(), ILusRawPacket::OWNER_MALLOC);
+    ILusPdu* kept = lus_create_pdu();
+    std::vector<std::uint8_t> copy = bytes;
+    netsnmp_session session;
+    std::memset(&session, 0, sizeof session);
+    session.version = SNMP_DEFAULT_VERSION;
+    const bool netsnmp = std::strcmp(side, "netsnmp") == 0;
+    const bool reuse = std::strcmp(side, "in-place") == 0;
+    if (!netsnmp && !reuse && std::strcmp(side, "fresh") != 0) return 2;
+    std::uint64_t sum = 0;
+    for (int i = 0; i < iterations; ++i) {
+        if (netsnmp) {
+            netsnmp_pdu* pdu = snmp_pdu_create(0);
+            if (snmp_parse(nullptr, &session, pdu, copy.data(), copy.size()) != 0) std::abort();
+            sum += checksum_netsnmp(pdu);
+            snmp_free_pdu(pdu);
+        } else {
+            ILusPdu* pdu = reuse ? kept : lus_create_pdu();
+            if (registry->decode(raw, pdu, target, -1) != 0) std::abort();
+            sum += checksum_ours(pdu);
+            if (!reuse) pdu->release();
+        }
+    }
+    std::printf("%s: %d decodes, checksum %016llx\n", side, iterations, static_cast<unsigned long long>(sum));
+    kept->release();
+    raw->release();
+    target->release();
+    return 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Ours_Encode_GetNext);
@@ -383,6 +423,7 @@ int main(int argc, char** argv) {
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     if (lus_get_stream_registry()->current_factory() != lus_get_trans_stream_factory()) return 1;
     if (argc > 1 && std::strcmp(argv[1], "anchor") == 0) return decode_anchor(argc > 2 ? std::atoi(argv[2]) : 7);
+    if (argc > 2 && std::strcmp(argv[1], "profile") == 0) return decode_profile(argv[2], argc > 3 ? std::atoi(argv[3]) : 1000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
