@@ -240,11 +240,21 @@ void BM_NetSnmp_Parse_Response20(benchmark::State& s) { parse_netsnmp(s, our_byt
 
 // ---- interleaved decode with every value read ----------------------------
 
-// A plain sum: cheap next to decoding (the compiler vectorises the byte
-// loop), so the figure stays the decoder's, yet every byte is read.
+// A plain sum: cheap next to decoding, so the figure stays the decoder's,
+// yet every byte is read. Eight bytes are summed at a time by folding the
+// word (a byte loop is not vectorised at -O2 and cost our side, whose names
+// are text, more than Net-SNMP's arcs); the sum is the same.
 std::uint64_t mix(std::uint64_t h, const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) h += p[i];
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, 8);
+        w = (w & 0x00FF00FF00FF00FFu) + ((w >> 8) & 0x00FF00FF00FF00FFu);
+        w = (w & 0x0000FFFF0000FFFFu) + ((w >> 16) & 0x0000FFFF0000FFFFu);
+        h += (w & 0xFFFFFFFFu) + (w >> 32);
+    }
+    for (; i < size; ++i) h += p[i];
     return h + size;
 }
 
