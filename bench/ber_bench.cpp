@@ -313,41 +313,74 @@ double median_of(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The response once for each side: our raw packet and the PDU decoded in
+// place, Net-SNMP's copy and session. Each call decodes once and adds the
+// checksum of what it decoded.
+class CDecodeSides {
+public:
+    CDecodeSides()
+        : m_bytes(our_bytes(ILusPdu::PDU_RESPONSE, kResponse)),
+          m_registry(lus_get_stream_registry()),
+          m_target(our_target()),
+          m_raw(lus_create_raw_packet()),
+          m_kept(lus_create_pdu()),
+          m_copy(m_bytes) {
+        auto* block = static_cast<std::uint8_t*>(std::malloc(m_bytes.size()));
+        std::memcpy(block, m_bytes.data(), m_bytes.size());
+        m_raw->attach(block, m_bytes.size(), ILusRawPacket::OWNER_MALLOC);
+        std::memset(&m_session, 0, sizeof m_session);
+        m_session.version = SNMP_DEFAULT_VERSION;
+    }
+    CDecodeSides(const CDecodeSides&) = delete;
+    CDecodeSides& operator=(const CDecodeSides&) = delete;
+    ~CDecodeSides() {
+        m_kept->release();
+        m_raw->release();
+        m_target->release();
+    }
+
+    std::size_t size() const { return m_bytes.size(); }
+
+    // Into the kept PDU (`reuse`) or a fresh one.
+    std::uint64_t ours(bool reuse) {
+        ILusPdu* pdu = reuse ? m_kept : lus_create_pdu();
+        if (m_registry->decode(m_raw, pdu, m_target, -1) != 0) std::abort();
+        const std::uint64_t sum = checksum_ours(pdu);
+        if (!reuse) pdu->release();
+        return sum;
+    }
+
+    std::uint64_t theirs() {
+        netsnmp_pdu* pdu = snmp_pdu_create(0);
+        if (snmp_parse(nullptr, &m_session, pdu, m_copy.data(), m_copy.size()) != 0) std::abort();
+        const std::uint64_t sum = checksum_netsnmp(pdu);
+        snmp_free_pdu(pdu);
+        return sum;
+    }
+
+private:
+    const std::vector<std::uint8_t> m_bytes;
+    CLusStreamRegistry* m_registry;
+    ILusSnmpTarget* m_target;
+    ILusRawPacket* m_raw;
+    ILusPdu* m_kept;
+    std::vector<std::uint8_t> m_copy;
+    netsnmp_session m_session;
+};
+
 int decode_anchor(int rounds) {
     using Clock = std::chrono::steady_clock;
-    const std::vector<std::uint8_t> bytes = our_bytes(ILusPdu::PDU_RESPONSE, kResponse);
     constexpr int kIterations = 20000;
-    CLusStreamRegistry* registry = lus_get_stream_registry();
-    ILusSnmpTarget* target = our_target();
-    ILusRawPacket* raw = lus_create_raw_packet();
-    auto* block = static_cast<std::uint8_t*>(std::malloc(bytes.size()));
-    std::memcpy(block, bytes.data(), bytes.size());
-    raw->attach(block, bytes.size(), ILusRawPacket::OWNER_MALLOC);
-    ILusPdu* kept = lus_create_pdu();
-    std::vector<std::uint8_t> copy = bytes;
-    netsnmp_session session;
-    std::memset(&session, 0, sizeof session);
-    session.version = SNMP_DEFAULT_VERSION;
-
+    CDecodeSides sides;
     std::uint64_t sum_fresh = 0, sum_kept = 0, sum_netsnmp = 0;
     auto ours = [&](bool reuse, std::uint64_t* sum) {
         const auto start = Clock::now();
-        for (int i = 0; i < kIterations; ++i) {
-            ILusPdu* pdu = reuse ? kept : lus_create_pdu();
-            if (registry->decode(raw, pdu, target, -1) != 0) std::abort();
-            *sum += checksum_ours(pdu);
-            if (!reuse) pdu->release();
-        }
+        for (int i = 0; i < kIterations; ++i) *sum += sides.ours(reuse);
         return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kIterations;
     };
     auto theirs = [&] {
         const auto start = Clock::now();
-        for (int i = 0; i < kIterations; ++i) {
-            netsnmp_pdu* pdu = snmp_pdu_create(0);
-            if (snmp_parse(nullptr, &session, pdu, copy.data(), copy.size()) != 0) std::abort();
-            sum_netsnmp += checksum_netsnmp(pdu);
-            snmp_free_pdu(pdu);
-        }
+        for (int i = 0; i < kIterations; ++i) sum_netsnmp += sides.theirs();
         return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kIterations;
     };
     std::vector<double> fresh, in_place, netsnmp;
@@ -361,7 +394,7 @@ int decode_anchor(int rounds) {
     }
     std::printf("decode of the 20-binding response (%zu bytes), every name and value read; %d rounds of %d, "
                 "interleaved\n",
-                bytes.size(), rounds, kIterations);
+                sides.size(), rounds, kIterations);
     auto line = [](const char* what, const std::vector<double>& t, std::uint64_t sum) {
         std::printf("  %-28s min %7.0f ns  median %7.0f ns  checksum %016llx\n", what,
                     *std::min_element(t.begin(), t.end()), median_of(t), static_cast<unsigned long long>(sum));
@@ -371,48 +404,19 @@ int decode_anchor(int rounds) {
     line("Net-SNMP snmp_parse", netsnmp, sum_netsnmp);
     std::printf("  ratio of medians: fresh / Net-SNMP %.2f, in place / Net-SNMP %.2f\n",
                 median_of(fresh) / median_of(netsnmp), median_of(in_place) / median_of(netsnmp));
-    kept->release();
-    raw->release();
-    target->release();
     return 0;
 }
 
 // One side of the anchor alone, for a profiler (callgrind counts the
 // instructions of exactly this loop): "fresh", "in-place" or "netsnmp".
 int decode_profile(const char* side, int iterations) {
-    const std::vector<std::uint8_t> bytes = our_bytes(ILusPdu::PDU_RESPONSE, kResponse);
-    CLusStreamRegistry* registry = lus_get_stream_registry();
-    ILusSnmpTarget* target = our_target();
-    ILusRawPacket* raw = lus_create_raw_packet();
-    auto* block = static_cast<std::uint8_t*>(std::malloc(bytes.size()));
-    std::memcpy(block, bytes.data(), bytes.size());
-    raw->attach(block, bytes.size(), ILusRawPacket::OWNER_MALLOC);
-    ILusPdu* kept = lus_create_pdu();
-    std::vector<std::uint8_t> copy = bytes;
-    netsnmp_session session;
-    std::memset(&session, 0, sizeof session);
-    session.version = SNMP_DEFAULT_VERSION;
     const bool netsnmp = std::strcmp(side, "netsnmp") == 0;
     const bool reuse = std::strcmp(side, "in-place") == 0;
     if (!netsnmp && !reuse && std::strcmp(side, "fresh") != 0) return 2;
+    CDecodeSides sides;
     std::uint64_t sum = 0;
-    for (int i = 0; i < iterations; ++i) {
-        if (netsnmp) {
-            netsnmp_pdu* pdu = snmp_pdu_create(0);
-            if (snmp_parse(nullptr, &session, pdu, copy.data(), copy.size()) != 0) std::abort();
-            sum += checksum_netsnmp(pdu);
-            snmp_free_pdu(pdu);
-        } else {
-            ILusPdu* pdu = reuse ? kept : lus_create_pdu();
-            if (registry->decode(raw, pdu, target, -1) != 0) std::abort();
-            sum += checksum_ours(pdu);
-            if (!reuse) pdu->release();
-        }
-    }
+    for (int i = 0; i < iterations; ++i) sum += netsnmp ? sides.theirs() : sides.ours(reuse);
     std::printf("%s: %d decodes, checksum %016llx\n", side, iterations, static_cast<unsigned long long>(sum));
-    kept->release();
-    raw->release();
-    target->release();
     return 0;
 }
 
