@@ -10,6 +10,8 @@ CLusBerReader::CLusBerReader(ILusRawPacket* raw) noexcept {
 }
 
 void CLusBerReader::set_end(std::size_t end) noexcept {
+    // Never below what has been read: the reader then just has nothing left.
+    if (end < position()) end = position();
     if (end < this->end()) m_end = m_begin + end;
 }
 
