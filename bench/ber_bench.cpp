@@ -5,6 +5,7 @@
 // `bench_ber anchor [rounds]` instead times the decode of the 20-binding
 // response in interleaved rounds, each side reading every decoded name and
 // value into a checksum (so a decoder that defers work pays for it here).
+// `bench_ber profile fresh|in-place|netsnmp [n]` runs one side of it alone.
 //
 // Our headers come first: Net-SNMP's <syslog.h> defines LOG_* macros.
 #include "framework/stream_registry.h"
@@ -239,11 +240,21 @@ void BM_NetSnmp_Parse_Response20(benchmark::State& s) { parse_netsnmp(s, our_byt
 
 // ---- interleaved decode with every value read ----------------------------
 
-// A plain sum: cheap next to decoding (the compiler vectorises the byte
-// loop), so the figure stays the decoder's, yet every byte is read.
+// A plain sum: cheap next to decoding, so the figure stays the decoder's,
+// yet every byte is read. Eight bytes are summed at a time by folding the
+// word (a byte loop is not vectorised at -O2 and cost our side, whose names
+// are text, more than Net-SNMP's arcs); the sum is the same.
 std::uint64_t mix(std::uint64_t h, const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) h += p[i];
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, 8);
+        w = (w & 0x00FF00FF00FF00FFu) + ((w >> 8) & 0x00FF00FF00FF00FFu);
+        w = (w & 0x0000FFFF0000FFFFu) + ((w >> 16) & 0x0000FFFF0000FFFFu);
+        h += (w & 0xFFFFFFFFu) + (w >> 32);
+    }
+    for (; i < size; ++i) h += p[i];
     return h + size;
 }
 
@@ -302,41 +313,74 @@ double median_of(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The response once for each side: our raw packet and the PDU decoded in
+// place, Net-SNMP's copy and session. Each call decodes once and adds the
+// checksum of what it decoded.
+class CDecodeSides {
+public:
+    CDecodeSides()
+        : m_bytes(our_bytes(ILusPdu::PDU_RESPONSE, kResponse)),
+          m_registry(lus_get_stream_registry()),
+          m_target(our_target()),
+          m_raw(lus_create_raw_packet()),
+          m_kept(lus_create_pdu()),
+          m_copy(m_bytes) {
+        auto* block = static_cast<std::uint8_t*>(std::malloc(m_bytes.size()));
+        std::memcpy(block, m_bytes.data(), m_bytes.size());
+        m_raw->attach(block, m_bytes.size(), ILusRawPacket::OWNER_MALLOC);
+        std::memset(&m_session, 0, sizeof m_session);
+        m_session.version = SNMP_DEFAULT_VERSION;
+    }
+    CDecodeSides(const CDecodeSides&) = delete;
+    CDecodeSides& operator=(const CDecodeSides&) = delete;
+    ~CDecodeSides() {
+        m_kept->release();
+        m_raw->release();
+        m_target->release();
+    }
+
+    std::size_t size() const { return m_bytes.size(); }
+
+    // Into the kept PDU (`reuse`) or a fresh one.
+    std::uint64_t ours(bool reuse) {
+        ILusPdu* pdu = reuse ? m_kept : lus_create_pdu();
+        if (m_registry->decode(m_raw, pdu, m_target, -1) != 0) std::abort();
+        const std::uint64_t sum = checksum_ours(pdu);
+        if (!reuse) pdu->release();
+        return sum;
+    }
+
+    std::uint64_t theirs() {
+        netsnmp_pdu* pdu = snmp_pdu_create(0);
+        if (snmp_parse(nullptr, &m_session, pdu, m_copy.data(), m_copy.size()) != 0) std::abort();
+        const std::uint64_t sum = checksum_netsnmp(pdu);
+        snmp_free_pdu(pdu);
+        return sum;
+    }
+
+private:
+    const std::vector<std::uint8_t> m_bytes;
+    CLusStreamRegistry* m_registry;
+    ILusSnmpTarget* m_target;
+    ILusRawPacket* m_raw;
+    ILusPdu* m_kept;
+    std::vector<std::uint8_t> m_copy;
+    netsnmp_session m_session;
+};
+
 int decode_anchor(int rounds) {
     using Clock = std::chrono::steady_clock;
-    const std::vector<std::uint8_t> bytes = our_bytes(ILusPdu::PDU_RESPONSE, kResponse);
     constexpr int kIterations = 20000;
-    CLusStreamRegistry* registry = lus_get_stream_registry();
-    ILusSnmpTarget* target = our_target();
-    ILusRawPacket* raw = lus_create_raw_packet();
-    auto* block = static_cast<std::uint8_t*>(std::malloc(bytes.size()));
-    std::memcpy(block, bytes.data(), bytes.size());
-    raw->attach(block, bytes.size(), ILusRawPacket::OWNER_MALLOC);
-    ILusPdu* kept = lus_create_pdu();
-    std::vector<std::uint8_t> copy = bytes;
-    netsnmp_session session;
-    std::memset(&session, 0, sizeof session);
-    session.version = SNMP_DEFAULT_VERSION;
-
+    CDecodeSides sides;
     std::uint64_t sum_fresh = 0, sum_kept = 0, sum_netsnmp = 0;
     auto ours = [&](bool reuse, std::uint64_t* sum) {
         const auto start = Clock::now();
-        for (int i = 0; i < kIterations; ++i) {
-            ILusPdu* pdu = reuse ? kept : lus_create_pdu();
-            if (registry->decode(raw, pdu, target, -1) != 0) std::abort();
-            *sum += checksum_ours(pdu);
-            if (!reuse) pdu->release();
-        }
+        for (int i = 0; i < kIterations; ++i) *sum += sides.ours(reuse);
         return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kIterations;
     };
     auto theirs = [&] {
         const auto start = Clock::now();
-        for (int i = 0; i < kIterations; ++i) {
-            netsnmp_pdu* pdu = snmp_pdu_create(0);
-            if (snmp_parse(nullptr, &session, pdu, copy.data(), copy.size()) != 0) std::abort();
-            sum_netsnmp += checksum_netsnmp(pdu);
-            snmp_free_pdu(pdu);
-        }
+        for (int i = 0; i < kIterations; ++i) sum_netsnmp += sides.theirs();
         return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kIterations;
     };
     std::vector<double> fresh, in_place, netsnmp;
@@ -350,7 +394,7 @@ int decode_anchor(int rounds) {
     }
     std::printf("decode of the 20-binding response (%zu bytes), every name and value read; %d rounds of %d, "
                 "interleaved\n",
-                bytes.size(), rounds, kIterations);
+                sides.size(), rounds, kIterations);
     auto line = [](const char* what, const std::vector<double>& t, std::uint64_t sum) {
         std::printf("  %-28s min %7.0f ns  median %7.0f ns  checksum %016llx\n", what,
                     *std::min_element(t.begin(), t.end()), median_of(t), static_cast<unsigned long long>(sum));
@@ -360,9 +404,19 @@ int decode_anchor(int rounds) {
     line("Net-SNMP snmp_parse", netsnmp, sum_netsnmp);
     std::printf("  ratio of medians: fresh / Net-SNMP %.2f, in place / Net-SNMP %.2f\n",
                 median_of(fresh) / median_of(netsnmp), median_of(in_place) / median_of(netsnmp));
-    kept->release();
-    raw->release();
-    target->release();
+    return 0;
+}
+
+// One side of the anchor alone, for a profiler (callgrind counts the
+// instructions of exactly this loop): "fresh", "in-place" or "netsnmp".
+int decode_profile(const char* side, int iterations) {
+    const bool netsnmp = std::strcmp(side, "netsnmp") == 0;
+    const bool reuse = std::strcmp(side, "in-place") == 0;
+    if (!netsnmp && !reuse && std::strcmp(side, "fresh") != 0) return 2;
+    CDecodeSides sides;
+    std::uint64_t sum = 0;
+    for (int i = 0; i < iterations; ++i) sum += netsnmp ? sides.theirs() : sides.ours(reuse);
+    std::printf("%s: %d decodes, checksum %016llx\n", side, iterations, static_cast<unsigned long long>(sum));
     return 0;
 }
 
@@ -383,6 +437,7 @@ int main(int argc, char** argv) {
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     if (lus_get_stream_registry()->current_factory() != lus_get_trans_stream_factory()) return 1;
     if (argc > 1 && std::strcmp(argv[1], "anchor") == 0) return decode_anchor(argc > 2 ? std::atoi(argv[2]) : 7);
+    if (argc > 2 && std::strcmp(argv[1], "profile") == 0) return decode_profile(argv[2], argc > 3 ? std::atoi(argv[3]) : 1000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -64,7 +64,7 @@ std::int32_t CLusBerDecoder::run(ILusSnmpPacket* packet) {
     std::int32_t status = luc::kOk;
 
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(lus::kTagSequence) || !m_reader.read_length(&length)) {
+    if (!m_reader.read_header(lus::kTagSequence, &length)) {
         status = lus::kDecodeFormat;
     } else {
         const std::uint64_t declared = static_cast<std::uint64_t>(m_reader.position()) + length;
@@ -100,15 +100,15 @@ std::int32_t CLusBerDecoder::run(ILusSnmpPacket* packet) {
     return status;
 }
 
-std::int32_t CLusBerDecoder::read_header(std::uint8_t tag, std::uint32_t* length) {
-    if (!m_reader.read_tag(tag) || !m_reader.read_length(length)) return lus::kDecodeFormat;
+inline std::int32_t CLusBerDecoder::read_primitive(std::uint8_t tag, std::uint32_t* length) {
+    if (!m_reader.read_header(tag, length)) return lus::kDecodeFormat;
     if (*length > m_reader.remaining()) return lus::kDecodeFormat;
     return luc::kOk;
 }
 
-std::int32_t CLusBerDecoder::read_integer_like(std::uint8_t tag, std::uint32_t* out) {
+inline std::int32_t CLusBerDecoder::read_integer_like(std::uint8_t tag, std::uint32_t* out) {
     std::uint32_t length = 0;
-    const std::int32_t status = read_header(tag, &length);
+    const std::int32_t status = read_primitive(tag, &length);
     if (status != luc::kOk) return status;
     const std::uint8_t* bytes = m_reader.current();
     m_reader.skip(length);
@@ -137,7 +137,7 @@ std::int32_t CLusBerDecoder::visit_community_target(ILusCommunityTarget* target)
     target->as_target()->set_version(m_version);
 
     std::uint32_t length = 0;
-    status = read_header(lus::kTagOctets, &length);
+    status = read_primitive(lus::kTagOctets, &length);
     if (status != luc::kOk) return status;
     // The community text ends at its first NUL byte. Usual communities are
     // copied on the stack.
@@ -225,7 +225,7 @@ std::int32_t CLusBerDecoder::visit_v1_trap_header(ILusPdu* pdu) {
 
     // agent-addr: read and dropped.
     std::uint32_t length = 0;
-    status = read_header(lus::kTagIpAddress, &length);
+    status = read_primitive(lus::kTagIpAddress, &length);
     if (status != luc::kOk) return status;
     m_reader.skip(length);
     if (length != 4) return luc::kInvalidArg;
@@ -261,7 +261,7 @@ std::int32_t CLusBerDecoder::visit_v2_trap_header(ILusPdu*) { return luc::kNotSu
 std::int32_t CLusBerDecoder::visit_varbind_list(ILusVarBindList* list) {
     if (list == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(lus::kTagSequence) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (!m_reader.read_header(lus::kTagSequence, &length)) return lus::kDecodeFormat;
     if (length != m_reader.remaining()) {
         log_error("decode error: length of var bind list is wrong.");
         return lus::kDecodeFormat;
@@ -288,7 +288,7 @@ std::int32_t CLusBerDecoder::visit_varbind_list(ILusVarBindList* list) {
 std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
     if (varbind == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(lus::kTagSequence) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (!m_reader.read_header(lus::kTagSequence, &length)) return lus::kDecodeFormat;
     const std::size_t start = m_reader.position();
     std::int32_t status = luc::kOk;
 
@@ -313,7 +313,7 @@ std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
         if (value == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
         varbind->set_value(value);
     }
-    status = value->accept(this);
+    status = decode_value(tag, value);
     if (status != luc::kOk) return status;
     if (m_reader.position() - start != length) {
         log_error("decode error: length of var bind is wrong.");
@@ -325,8 +325,9 @@ std::int32_t CLusBerDecoder::visit_varbind(ILusVarBind* varbind) {
 namespace {
 
 // ".N" for every arc below 128, the arcs that take one sub-identifier byte:
-// most arcs of real OIDs. Four bytes are copied, `size` of them count.
-struct SShortArc {
+// most arcs of real OIDs. Four bytes are copied, `size` of them count; eight
+// bytes an entry keep the lookup a shift.
+struct alignas(8) SShortArc {
     char text[4];
     std::uint8_t size;
 };
@@ -357,6 +358,13 @@ struct SShortArcs {
 
 constexpr SShortArcs kShortArcs;
 
+// Writes ".N" for an arc below 128 (four bytes at `out`); the new end.
+inline char* put_short_arc(char* out, std::uint32_t arc) {
+    const SShortArc& text = kShortArcs.arcs[arc];
+    std::memcpy(out, text.text, 4);
+    return out + text.size;
+}
+
 // Hands a chunk of dotted text to the OID: the first chunk replaces the
 // text, later ones begin with a dot, which append_text puts back itself.
 std::int32_t flush_chunk(ILusOid* oid, char* chunk, std::size_t used, bool* flushed) {
@@ -368,15 +376,110 @@ std::int32_t flush_chunk(ILusOid* oid, char* chunk, std::size_t used, bool* flus
     return oid->append_text(chunk + 1);
 }
 
+constexpr std::size_t kNoText = static_cast<std::size_t>(-1);
+
+// One sub-identifier from [*p, end); false when it runs past the end.
+inline bool read_subid(const std::uint8_t*& p, const std::uint8_t* end, std::uint32_t* out) {
+    std::uint32_t subid = 0;
+    std::uint8_t byte = 0;
+    do {
+        if (p == end) return false;
+        byte = *p++;
+        subid = (subid << 7) | (byte & 0x7Fu);
+    } while ((byte & 0x80) != 0);
+    *out = subid;
+    return true;
+}
+
+// The dotted text of the `length` content bytes at `data`, written into
+// `out` (room for `capacity` characters and a NUL); its length, or kNoText
+// when it does not fit or a sub-identifier runs past the content, which the
+// chunked decoding then reports. `arcs` gets the arc count.
+std::size_t oid_text(const std::uint8_t* data, std::size_t length, char* out, std::size_t capacity,
+                     std::size_t* arcs) {
+    *arcs = 0;
+    if (length == 0) return 0;
+    const std::uint8_t* p = data;
+    const std::uint8_t* const end = data + length;
+    // An arc takes at most ".4294967295" (a one-byte arc copies four bytes),
+    // the first two at most one character more: the room is checked once per
+    // arc.
+    constexpr std::size_t kArcChars = 1 + lus::kMaxDecimalU32;
+    if (capacity < kArcChars + 1) return kNoText;
+    char* o = out;
+    char* const last = out + (capacity - kArcChars);
+    std::uint32_t subid = 0;
+    if (!read_subid(p, end, &subid)) return kNoText;
+    // The first sub-identifier carries two arcs.
+    const std::uint32_t head = subid / 40 < 2 ? subid / 40 : 2;
+    *o++ = static_cast<char>('0' + head);
+    subid -= 40 * head;
+    if (subid < 0x80) {
+        o = put_short_arc(o, subid);
+    } else {
+        *o++ = '.';
+        o += lus::u32_to_decimal(o, subid);
+    }
+    std::size_t count = 2;
+    while (p < end) {
+        // A run of one-byte arcs, as many as surely fit (four bytes each).
+        const std::size_t fit = static_cast<std::size_t>(out + capacity - o) / 4;
+        const std::uint8_t* const stop = static_cast<std::size_t>(end - p) < fit ? end : p + fit;
+        const std::uint8_t* const run = p;
+        // Eight at a time while no byte of eight has its high bit set.
+        while (stop - p >= 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, p, 8);
+            if ((eight & 0x8080808080808080u) != 0) break;
+            o = put_short_arc(o, p[0]);
+            o = put_short_arc(o, p[1]);
+            o = put_short_arc(o, p[2]);
+            o = put_short_arc(o, p[3]);
+            o = put_short_arc(o, p[4]);
+            o = put_short_arc(o, p[5]);
+            o = put_short_arc(o, p[6]);
+            o = put_short_arc(o, p[7]);
+            p += 8;
+        }
+        while (p < stop && *p < 0x80) o = put_short_arc(o, *p++);
+        count += static_cast<std::size_t>(p - run);
+        if (p == end) break;
+        // A wider arc, or a one-byte arc the room has no sure place for.
+        if (o > last) return kNoText;
+        if (!read_subid(p, end, &subid)) return kNoText;
+        *o++ = '.';
+        o += lus::u32_to_decimal(o, subid);
+        ++count;
+    }
+    *arcs = count;
+    return static_cast<std::size_t>(o - out);
+}
+
 }  // namespace
 
-// The arcs are written as dotted text into a chunk on the stack, which goes
-// to the OID in one set_bytes for an OID of usual length (longer ones follow
-// in further chunks) instead of a formatted append per arc.
+// An OID whose content is all there and whose text fits the storage it
+// already has gets its text written in place; otherwise the arcs are written
+// as dotted text into a chunk on the stack, which goes to the OID in one
+// set_bytes for an OID of usual length (longer ones follow in further chunks).
 std::int32_t CLusBerDecoder::visit_oid(ILusOid* oid) {
     if (oid == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(lus::kTagOid) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (!m_reader.read_header(lus::kTagOid, &length)) return lus::kDecodeFormat;
+    if (length <= m_reader.remaining()) {
+        std::size_t capacity = 0;
+        char* room = oid->text_room(&capacity);
+        std::size_t arcs = 0;
+        const std::size_t size = oid_text(m_reader.current(), length, room, capacity, &arcs);
+        if (size != kNoText) {
+            oid->commit_text(size, arcs);
+            m_reader.skip(length);
+            return luc::kOk;
+        }
+    }
+    return visit_oid_chunked(oid, length);
+}
+
+std::int32_t CLusBerDecoder::visit_oid_chunked(ILusOid* oid, std::uint32_t length) {
     oid->as_value()->clear();
     // Sub-identifiers are read straight from the data; `used` never passes
     // the readable end.
@@ -441,38 +544,68 @@ std::int32_t CLusBerDecoder::visit_oid(ILusOid* oid) {
     return luc::kOk;
 }
 
-std::int32_t CLusBerDecoder::visit_octet_string(ILusValue* value) {
-    if (value == nullptr) return luc::kInvalidArg;
+// The value of a binding, whose syntax is `tag`: what its accept() would
+// call, without the two indirect calls.
+std::int32_t CLusBerDecoder::decode_value(std::uint8_t tag, ILusValue* value) {
+    switch (tag) {
+    case lus::kTagInteger: return read_int32_into(value);
+    case lus::kTagOctets:
+    case lus::kTagIpAddress:
+    case lus::kTagOpaque: return read_bytes_into(tag, value);
+    case lus::kTagOid: return visit_oid(value->as_oid());
+    case lus::kTagCounter32:
+    case lus::kTagGauge32:
+    case lus::kTagTimeTicks: return read_uint32_into(tag, value);
+    case lus::kTagCounter64: return visit_counter64(value);
+    case lus::kTagNull: return visit_null(value);
+    default: return visit_exception(value);
+    }
+}
+
+std::int32_t CLusBerDecoder::read_bytes_into(std::uint8_t tag, ILusValue* value) {
     std::uint32_t length = 0;
-    const std::int32_t status = read_header(static_cast<std::uint8_t>(value->get_syntax()), &length);
+    const std::int32_t status = read_primitive(tag, &length);
     if (status != luc::kOk) return status;
     const std::uint8_t* bytes = m_reader.current();
     m_reader.skip(length);
     return value->set_bytes(bytes, length);
 }
 
-std::int32_t CLusBerDecoder::visit_integer(ILusValue* value) {
-    if (value == nullptr) return luc::kInvalidArg;
+std::int32_t CLusBerDecoder::read_int32_into(ILusValue* value) {
     std::uint32_t content = 0;
     const std::int32_t status = read_integer_like(lus::kTagInteger, &content);
     if (status != luc::kOk) return status;
     return value->set_int32(static_cast<std::int32_t>(content));
 }
 
+std::int32_t CLusBerDecoder::read_uint32_into(std::uint8_t tag, ILusValue* value) {
+    std::uint32_t content = 0;
+    const std::int32_t status = read_integer_like(tag, &content);
+    if (status != luc::kOk) return status;
+    return value->set_uint32(content);
+}
+
+std::int32_t CLusBerDecoder::visit_octet_string(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    return read_bytes_into(static_cast<std::uint8_t>(value->get_syntax()), value);
+}
+
+std::int32_t CLusBerDecoder::visit_integer(ILusValue* value) {
+    if (value == nullptr) return luc::kInvalidArg;
+    return read_int32_into(value);
+}
+
 std::int32_t CLusBerDecoder::visit_null(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    const std::int32_t status = read_header(static_cast<std::uint8_t>(value->get_syntax()), &length);
+    const std::int32_t status = read_primitive(static_cast<std::uint8_t>(value->get_syntax()), &length);
     if (status != luc::kOk) return status;
     return length == 0 ? luc::kOk : lus::kDecodeFormat;
 }
 
 std::int32_t CLusBerDecoder::visit_gauge32(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
-    std::uint32_t content = 0;
-    const std::int32_t status = read_integer_like(static_cast<std::uint8_t>(value->get_syntax()), &content);
-    if (status != luc::kOk) return status;
-    return value->set_uint32(content);
+    return read_uint32_into(static_cast<std::uint8_t>(value->get_syntax()), value);
 }
 
 std::int32_t CLusBerDecoder::visit_counter32(ILusValue* value) { return visit_gauge32(value); }
@@ -481,7 +614,7 @@ std::int32_t CLusBerDecoder::visit_timeticks(ILusValue* value) { return visit_ga
 std::int32_t CLusBerDecoder::visit_counter64(ILusValue* value) {
     if (value == nullptr) return luc::kInvalidArg;
     std::uint32_t length = 0;
-    if (!m_reader.read_tag(lus::kTagCounter64) || !m_reader.read_length(&length)) return lus::kDecodeFormat;
+    if (!m_reader.read_header(lus::kTagCounter64, &length)) return lus::kDecodeFormat;
     if (length > m_reader.remaining()) {
         log_error("decode error: counter64 format is wrong.");
         return lus::kDecodeFormat;

@@ -9,9 +9,11 @@
 
 #include "framework/stream_registry.h"
 #include "snmp/ber/ber_reader.h"
+#include "snmp/model/object_cache.h"
 #include "snmp/model/value_visitor.h"
 
-class CLusBerDecoder final : public ILusStreamDecoder, public ILusValueVisitor {
+// A decoder is made for every message: it comes from the recycled blocks.
+class CLusBerDecoder final : public ILusStreamDecoder, public ILusValueVisitor, public CLusRecycled {
 public:
     CLusBerDecoder() noexcept = default;
     CLusBerDecoder(const CLusBerDecoder&) = delete;
@@ -55,7 +57,14 @@ private:
     // Tag, length and an INTEGER-like content kept to 32 bits.
     std::int32_t read_integer_like(std::uint8_t tag, std::uint32_t* out);
     // Tag and length of a primitive whose content must be present in full.
-    std::int32_t read_header(std::uint8_t tag, std::uint32_t* length);
+    std::int32_t read_primitive(std::uint8_t tag, std::uint32_t* length);
+    // The OID path for long texts and malformed content.
+    std::int32_t visit_oid_chunked(ILusOid* oid, std::uint32_t length);
+    // A binding's value of syntax `tag`, and the shared steps of the kinds.
+    std::int32_t decode_value(std::uint8_t tag, ILusValue* value);
+    std::int32_t read_bytes_into(std::uint8_t tag, ILusValue* value);
+    std::int32_t read_int32_into(ILusValue* value);
+    std::int32_t read_uint32_into(std::uint8_t tag, ILusValue* value);
 
     ILusRawPacket* m_raw = nullptr;
     CLusBerReader m_reader;  // set over the raw packet at each run

@@ -1,6 +1,6 @@
 // Forward reader of the BER decoder over a raw packet's content. Reads past
-// the readable end fail and set a sticky error flag. The byte-level reads are
-// inline: the decoder calls them a few times per byte of a message.
+// the readable end fail. The byte-level reads are inline: the decoder calls
+// them a few times per byte of a message.
 #pragma once
 
 #include <cstddef>
@@ -14,33 +14,30 @@ public:
     CLusBerReader() noexcept = default;
     explicit CLusBerReader(ILusRawPacket* raw) noexcept;
 
-    bool failed() const noexcept { return m_error; }
     // Bytes consumed since the message start.
-    std::size_t position() const noexcept { return m_cursor; }
-    std::size_t end() const noexcept { return m_end; }
-    std::size_t remaining() const noexcept { return m_cursor < m_end ? m_end - m_cursor : 0; }
+    std::size_t position() const noexcept { return static_cast<std::size_t>(m_pos - m_begin); }
+    std::size_t end() const noexcept { return static_cast<std::size_t>(m_end - m_begin); }
+    std::size_t remaining() const noexcept { return static_cast<std::size_t>(m_end - m_pos); }
     // Narrows the readable data to the first `end` bytes of the message.
     void set_end(std::size_t end) noexcept;
-    const std::uint8_t* current() const noexcept { return m_data + m_cursor; }
+    const std::uint8_t* current() const noexcept { return m_pos; }
 
     bool read_byte(std::uint8_t* out) noexcept {
-        if (m_cursor >= m_end) return fail();
-        *out = m_data[m_cursor++];
+        if (m_pos == m_end) return false;
+        *out = *m_pos++;
         return true;
     }
 
     bool peek_byte(std::uint8_t* out) const noexcept {
-        if (m_cursor >= m_end) return false;
-        *out = m_data[m_cursor];
+        if (m_pos == m_end) return false;
+        *out = *m_pos;
         return true;
     }
 
     // Consumes one byte that must equal `tag`.
     bool read_tag(std::uint8_t tag) noexcept {
         std::uint8_t byte = 0;
-        if (!read_byte(&byte)) return false;
-        if (byte != tag) return fail();
-        return true;
+        return read_byte(&byte) && byte == tag;
     }
 
     // Definite length, accumulated in 32 bits; indefinite (0x80) is refused.
@@ -54,29 +51,30 @@ public:
         return read_long_length(first, out);
     }
 
+    // read_tag, then read_length; the usual one-byte length in one step.
+    bool read_header(std::uint8_t tag, std::uint32_t* length) noexcept {
+        if (m_end - m_pos >= 2 && m_pos[0] == tag && m_pos[1] < 0x80) {
+            *length = m_pos[1];
+            m_pos += 2;
+            return true;
+        }
+        return read_tag(tag) && read_length(length);
+    }
+
     bool skip(std::size_t n) noexcept {
-        if (n > remaining()) return fail();
-        m_cursor += n;
+        if (n > remaining()) return false;
+        m_pos += n;
         return true;
     }
 
     // Marks the data as used up to the readable end, after a read that ran
     // past it.
-    bool fail_at_end() noexcept {
-        if (m_cursor < m_end) m_cursor = m_end;
-        return fail();
-    }
+    void fail_at_end() noexcept { m_pos = m_end; }
 
 private:
-    bool fail() noexcept {
-        m_error = true;
-        return false;
-    }
-
     bool read_long_length(std::uint8_t first, std::uint32_t* out) noexcept;
 
-    const std::uint8_t* m_data = nullptr;
-    std::size_t m_cursor = 0;
-    std::size_t m_end = 0;
-    bool m_error = false;
+    const std::uint8_t* m_begin = nullptr;
+    const std::uint8_t* m_pos = nullptr;  // never past m_end
+    const std::uint8_t* m_end = nullptr;
 };

@@ -16,6 +16,10 @@ inline constexpr std::uint8_t kTagNull = 0x05;
 inline constexpr std::uint8_t kTagOid = 0x06;
 inline constexpr std::uint8_t kTagSequence = 0x30;
 inline constexpr std::uint8_t kTagIpAddress = 0x40;
+inline constexpr std::uint8_t kTagCounter32 = 0x41;
+inline constexpr std::uint8_t kTagGauge32 = 0x42;
+inline constexpr std::uint8_t kTagTimeTicks = 0x43;
+inline constexpr std::uint8_t kTagOpaque = 0x44;
 inline constexpr std::uint8_t kTagCounter64 = 0x46;
 // The tag of a PDU is this plus its type.
 inline constexpr std::uint8_t kTagPduBase = 0xA0;

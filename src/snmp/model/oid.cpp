@@ -417,6 +417,18 @@ public:
     const ILusValue* as_value() const override { return this; }
     const char* text() const override { return m_text; }
 
+    char* text_room(std::size_t* capacity) override {
+        *capacity = m_cap - 1;
+        return m_text;
+    }
+
+    void commit_text(std::size_t length, std::size_t arcs) override {
+        m_len = length;
+        m_text[m_len] = '\0';
+        m_count = static_cast<std::int64_t>(arcs);
+        m_arcs_valid = false;
+    }
+
 private:
     ~CLusOid() override {
         if (m_text != m_inline) std::free(m_text);

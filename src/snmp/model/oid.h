@@ -66,6 +66,12 @@ public:
     virtual const ILusValue* as_value() const = 0;
     // Lends the dotted text (never null).
     virtual const char* text() const = 0;
+    // For the decoder, which writes a text straight into the OID: the storage
+    // the OID already has (nothing is allocated), room for *capacity
+    // characters and a NUL. Its content is undefined until commit_text.
+    virtual char* text_room(std::size_t* capacity) = 0;
+    // The first `length` characters of the room, `arcs` arcs, become the text.
+    virtual void commit_text(std::size_t length, std::size_t arcs) = 0;
     // Deletes the OID (the same as releasing its as_value() side).
     virtual void release() = 0;
 

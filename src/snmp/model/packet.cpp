@@ -3,11 +3,14 @@
 #include <utility>
 
 #include "framework/status.h"
+#include "snmp/model/object_cache.h"
 #include "snmp/model/owning.h"
 
 namespace {
 
-class CLusSnmpPacket final : public ILusSnmpPacket {
+// Encoding and decoding wrap every message in a packet: it comes from the
+// recycled blocks.
+class CLusSnmpPacket final : public ILusSnmpPacket, public CLusRecycled {
 public:
     void release() override { delete this; }
 
