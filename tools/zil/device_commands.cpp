@@ -12,55 +12,13 @@
 #include "json_writer.h"
 #include "printer_address.h"
 #include "printer_words.h"
+#include "status_read.h"
 #include "text_form.h"
 #include "zil.h"
 
 namespace zil_tool {
 
 namespace {
-
-// Upper bound of every read loop over records the library keeps.
-constexpr std::int32_t kMaxRecords = 100000;
-
-class LibraryHandle {
-public:
-    LibraryHandle() = default;
-    ~LibraryHandle() { ZilUnInit(handle_); }
-    LibraryHandle(const LibraryHandle&) = delete;
-    LibraryHandle& operator=(const LibraryHandle&) = delete;
-
-    std::int32_t init() { return ZilInit(&handle_); }
-    CZilHandle* get() const { return handle_; }
-
-private:
-    CZilHandle* handle_ = nullptr;
-};
-
-// The SNMPv3 record, wiped when it goes out of scope (it holds pass phrases).
-class UsmRecord {
-public:
-    explicit UsmRecord(const ToolOptions& o) {
-        std::memset(&record_, 0, sizeof record_);
-        if (!o.v3) return;
-        std::snprintf(record_.user_name, sizeof record_.user_name, "%s", o.user.c_str());
-        record_.security_level = o.level;
-        record_.auth_protocol = o.auth;
-        record_.priv_protocol = o.priv;
-        std::snprintf(record_.auth_pass_phrase, sizeof record_.auth_pass_phrase, "%s", o.auth_pass.c_str());
-        std::snprintf(record_.priv_pass_phrase, sizeof record_.priv_pass_phrase, "%s", o.priv_pass.c_str());
-        std::snprintf(record_.context_name, sizeof record_.context_name, "%s", o.context.c_str());
-    }
-    ~UsmRecord() {
-        volatile unsigned char* p = reinterpret_cast<volatile unsigned char*>(&record_);
-        for (std::size_t i = 0; i < sizeof record_; ++i) p[i] = 0;
-    }
-    UsmRecord(const UsmRecord&) = delete;
-    UsmRecord& operator=(const UsmRecord&) = delete;
-    const ZilUsmParameters* get() const { return &record_; }
-
-private:
-    ZilUsmParameters record_;
-};
 
 // The printer operand and where the library sends for it.
 struct Target {
@@ -224,33 +182,6 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
 
 // ---------------------------------------------------------------- records
 
-template <typename Record>
-struct RecordList {
-    std::int32_t status = ZIL_OK;
-    std::vector<Record> records;
-};
-
-template <typename Record, typename CountFn, typename GetFn>
-RecordList<Record> read_records(CZilHandle* h, CountFn count_fn, GetFn get_fn) {
-    RecordList<Record> list;
-    std::int32_t count = -1;
-    list.status = count_fn(h, &count);
-    // A count call that failed part-way keeps the records converted before
-    // the failure: read them until the index runs out.
-    const std::int32_t limit = list.status == ZIL_OK ? count : kMaxRecords;
-    for (std::int32_t i = 0; i < limit && i < kMaxRecords; ++i) {
-        Record r{};
-        const std::int32_t status = get_fn(h, i, &r);
-        if (status == ZIL_E_INDEX_RANGE && list.status != ZIL_OK) break;
-        if (status != ZIL_OK) {
-            if (list.status == ZIL_OK) list.status = status;
-            break;
-        }
-        list.records.push_back(r);
-    }
-    return list;
-}
-
 std::string unit_text(std::int32_t unit) { return word_or_number(capacity_unit_word(unit), unit); }
 
 // Level of a tray or supply: a bar with percent, or the Printer MIB's
@@ -342,109 +273,6 @@ bool section_header(std::ostream& out, std::ostream& err, const char* title, con
 
 // ---------------------------------------------------------------- options
 
-struct OptionValue {
-    std::string name;
-    enum Kind { Integer, Text, Boolean } kind = Integer;
-    std::int32_t status = ZIL_OK;
-    std::int32_t number = 0;
-    std::string text;
-};
-
-OptionValue read_option(CZilHandle* h, const char* name, OptionValue::Kind kind, std::uint16_t index) {
-    OptionValue v;
-    v.name = name;
-    v.kind = kind;
-    switch (kind) {
-    case OptionValue::Integer:
-        v.status = ZilGetOptionValueInteger(h, name, index, &v.number);
-        break;
-    case OptionValue::Boolean: {
-        std::int16_t flag = 0;
-        v.status = ZilGetOptionValueBoolean(h, name, index, &flag);
-        v.number = flag != 0 ? 1 : 0;
-        break;
-    }
-    case OptionValue::Text: {
-        char buffer[512] = {};  // the longest option text takes 256 bytes
-        v.status = ZilGetOptionValueString(h, name, index, buffer);
-        v.text = display_text(buffer);
-        break;
-    }
-    }
-    return v;
-}
-
-struct OptionsReport {
-    std::int32_t refresh_status = ZIL_OK;
-    std::vector<OptionValue> device;
-    std::vector<std::vector<OptionValue>> trays;
-};
-
-OptionsReport read_options(CZilHandle* h) {
-    static constexpr std::pair<const char*, OptionValue::Kind> kDeviceOptions[] = {
-        {"SysName", OptionValue::Text},
-        {"PrinterRomVersion", OptionValue::Text},
-        {"PrinterRomVersionMajor", OptionValue::Integer},
-        {"PrinterRomVersionMinor", OptionValue::Integer},
-        {"PrinterRomVersionRevision", OptionValue::Integer},
-        {"MemorySizeInKByte", OptionValue::Integer},
-        {"MemorySizeInMByte", OptionValue::Integer},
-        {"NumberOfInputTray", OptionValue::Integer},
-        {"NetWareSAPUnitName", OptionValue::Text},
-        {"Scanner", OptionValue::Boolean},
-        {"Copier", OptionValue::Boolean},
-        {"HardDisk", OptionValue::Boolean},
-        {"DuplexModule", OptionValue::Boolean},
-        {"InTrayMSI", OptionValue::Boolean},
-        {"InTrayEx1", OptionValue::Boolean},
-        {"InTrayEx3", OptionValue::Boolean},
-        {"PaperSizeGroupSetting", OptionValue::Integer},
-        {"PaperSize8KSetting", OptionValue::Integer},
-        {"PrintLimitedColorSetting", OptionValue::Integer},
-        {"UserPromptSetting", OptionValue::Integer},
-        {"MinPasswordLength", OptionValue::Integer},
-    };
-    static constexpr std::pair<const char*, OptionValue::Kind> kTrayOptions[] = {
-        {"InputTrayIndex", OptionValue::Integer},
-        {"InputTrayName", OptionValue::Text},
-        {"InputTrayType", OptionValue::Integer},
-        {"InputTrayDescription", OptionValue::Text},
-        {"InputTrayMediaType", OptionValue::Text},
-        {"InputTrayMediaSize", OptionValue::Integer},
-        {"InputTrayMediaDirection", OptionValue::Integer},
-        {"InputTrayMediaDimFeedDirChosen", OptionValue::Integer},
-        {"InputTrayMediaDimXFeedDirChosen", OptionValue::Integer},
-        {"InputTrayMaxCapacityInSheets", OptionValue::Integer},
-        {"InputTrayCurrentLevelInPercent", OptionValue::Integer},
-    };
-    OptionsReport report;
-    report.refresh_status = ZilRefreshOptions(h);
-    if (report.refresh_status != ZIL_OK) return report;
-    std::int32_t trays = 0;
-    for (const auto& [name, kind] : kDeviceOptions) {
-        report.device.push_back(read_option(h, name, kind, 0));
-        if (std::strcmp(name, "NumberOfInputTray") == 0 && report.device.back().status == ZIL_OK)
-            trays = report.device.back().number;
-    }
-    for (std::int32_t t = 0; t < trays && t < 0xFFFF; ++t) {
-        std::vector<OptionValue> tray;
-        for (const auto& [name, kind] : kTrayOptions)
-            tray.push_back(read_option(h, name, kind, static_cast<std::uint16_t>(t)));
-        report.trays.push_back(std::move(tray));
-    }
-    return report;
-}
-
-// The first failing option read, if any.
-const OptionValue* first_option_failure(const OptionsReport& r) {
-    for (const OptionValue& v : r.device)
-        if (v.status != ZIL_OK) return &v;
-    for (const auto& tray : r.trays)
-        for (const OptionValue& v : tray)
-            if (v.status != ZIL_OK) return &v;
-    return nullptr;
-}
-
 void option_json(JsonWriter& json, const OptionValue& v) {
     json.key(v.name);
     if (v.status != ZIL_OK) json.null();
@@ -461,18 +289,6 @@ std::string option_text(const OptionValue& v) {
 }
 
 // ---------------------------------------------------------------- status
-
-struct StatusReport {
-    std::int32_t printer_status = ZIL_OK;
-    ZilPrinterInfo printer{};
-    RecordList<ZilInputTrayInfo> inputs;
-    RecordList<ZilOutputTrayInfo> outputs;
-    RecordList<ZilTonerInfo> toners;
-    RecordList<ZilAlertInfo> alerts;
-    RecordList<ZilStorageInfo> storage;
-    RecordList<ZilDeviceInfo> devices;
-    OptionsReport options;
-};
 
 template <typename Record>
 void records_json(JsonWriter& json, const char* name, const RecordList<Record>& list, const char* what,
@@ -679,21 +495,8 @@ int run_status(const ToolOptions& o, const Target& target, std::ostream& out, st
     if (int rc = prepare(handle, o, &target, out, err); rc != kExitOk) return rc;
     CZilHandle* h = handle.get();
 
-    StatusReport r;
-    r.printer_status = ZilGetPrinterInfo(h, &r.printer);
-    if (r.printer_status != ZIL_OK) r.printer = ZilPrinterInfo{};
-    r.inputs = read_records<ZilInputTrayInfo>(h, ZilGetNumberOfInputTrayInfo, ZilGetInputTrayInfo);
-    r.outputs = read_records<ZilOutputTrayInfo>(h, ZilGetNumberOfOutputTrayInfo, ZilGetOutputTrayInfo);
-    r.toners = read_records<ZilTonerInfo>(h, ZilGetNumberOfTonerInfo, ZilGetTonerInfo);
-    r.alerts = read_records<ZilAlertInfo>(h, ZilGetNumberOfAlertInfo, ZilGetAlertInfo);
-    r.storage = read_records<ZilStorageInfo>(h, ZilGetNumberOfStorageInfo, ZilGetStorageInfo);
-    r.devices = read_records<ZilDeviceInfo>(h, ZilGetNumberOfDeviceInfo, ZilGetDeviceInfo);
-    r.options = read_options(h);
-
-    const bool failed = r.printer_status != ZIL_OK || r.inputs.status != ZIL_OK || r.outputs.status != ZIL_OK ||
-                        r.toners.status != ZIL_OK || r.alerts.status != ZIL_OK || r.storage.status != ZIL_OK ||
-                        r.devices.status != ZIL_OK || r.options.refresh_status != ZIL_OK ||
-                        first_option_failure(r.options) != nullptr;
+    const StatusReport r = read_status(h);
+    const bool failed = status_failed(r);
     if (o.json) {
         print_status_json(address, r, out);
         // The sentences still go to standard error.
