@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "error_text.h"
-#include "json_writer.h"
+#include "json_output.h"
 #include "printer_address.h"
 #include "printer_words.h"
+#include "status_json.h"
 #include "status_read.h"
 #include "text_form.h"
 #include "zil.h"
@@ -38,24 +39,10 @@ std::string shown_operand(const std::string& text) { return display_text(text.c_
 
 std::int32_t version_of(const ToolOptions& o) { return o.v3 ? ZIL_SNMP_V3 : ZIL_SNMP_V1; }
 
-void error_member(JsonWriter& json, const std::string& what, std::int32_t code) {
-    json.key("error");
-    json.begin_object();
-    json.member("code", code);
-    json.member("message", failure_message(what, code));
-    json.end_object();
-}
-
 // A failure that ends the command.
 int fail(const ToolOptions& o, std::ostream& out, std::ostream& err, const std::string& what, std::int32_t code) {
     err << "zil: " << failure_message(what, code) << '\n';
-    if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", command_name(o.command));
-        error_member(json, what, code);
-        json.end_object();
-    }
+    if (o.json) write_json(out, Json{{"command", command_name(o.command)}, {"error", error_json(what, code)}});
     return kExitFailure;
 }
 
@@ -67,16 +54,8 @@ int usage_failure(std::ostream& err, const std::string& sentence) {
 // A failure found by the tool itself, before the library is asked: no code.
 int tool_failure(const ToolOptions& o, std::ostream& out, std::ostream& err, const std::string& sentence) {
     err << "zil: " << sentence << ".\n";
-    if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", command_name(o.command));
-        json.key("error");
-        json.begin_object();
-        json.member("message", sentence + ".");
-        json.end_object();
-        json.end_object();
-    }
+    if (o.json)
+        write_json(out, Json{{"command", command_name(o.command)}, {"error", Json{{"message", sentence + "."}}}});
     return kExitFailure;
 }
 
@@ -151,21 +130,11 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
     }
 
     if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", "discover");
-        json.member("destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string());
-        json.key("devices");
-        json.begin_array();
-        for (const Found& f : found) {
-            json.begin_object();
-            json.member("address", f.address);
-            json.member("model", f.model);
-            json.member("oid", f.oid);
-            json.end_object();
-        }
-        json.end_array();
-        json.end_object();
+        Json devices = Json::array();
+        for (const Found& f : found) devices.push_back(Json{{"address", f.address}, {"model", f.model}, {"oid", f.oid}});
+        write_json(out, Json{{"command", "discover"},
+                             {"destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string()},
+                             {"devices", std::move(devices)}});
         return kExitOk;
     }
     if (found.empty()) {
@@ -273,14 +242,6 @@ bool section_header(std::ostream& out, std::ostream& err, const char* title, con
 
 // ---------------------------------------------------------------- options
 
-void option_json(JsonWriter& json, const OptionValue& v) {
-    json.key(v.name);
-    if (v.status != ZIL_OK) json.null();
-    else if (v.kind == OptionValue::Text) json.value(v.text);
-    else if (v.kind == OptionValue::Boolean) json.value(v.number != 0);
-    else json.value(static_cast<std::int64_t>(v.number));
-}
-
 std::string option_text(const OptionValue& v) {
     if (v.status != ZIL_OK) return "(" + failure_message("not readable", v.status) + ")";
     if (v.kind == OptionValue::Text) return v.text;
@@ -290,118 +251,10 @@ std::string option_text(const OptionValue& v) {
 
 // ---------------------------------------------------------------- status
 
-template <typename Record>
-void records_json(JsonWriter& json, const char* name, const RecordList<Record>& list, const char* what,
-                  void (*one)(JsonWriter&, const Record&)) {
-    json.key(name);
-    json.begin_object();
-    if (list.status != ZIL_OK) error_member(json, what, list.status);
-    json.key("records");
-    json.begin_array();
-    for (const Record& r : list.records) {
-        json.begin_object();
-        one(json, r);
-        json.end_object();
-    }
-    json.end_array();
-    json.end_object();
-}
-
-void level_json(JsonWriter& json, std::int32_t level, std::int32_t max_capacity) {
-    const int percent = level_percent(level, max_capacity);
-    json.key("percent");
-    if (percent >= 0) json.value(static_cast<std::int64_t>(percent));
-    else json.null();
-}
-
 int print_status_json(const std::string& address, const StatusReport& r, std::ostream& out) {
-    JsonWriter json(out);
-    json.begin_object();
-    json.member("command", "status");
-    json.member("address", shown_operand(address));
-    json.key("printer");
-    json.begin_object();
-    if (r.printer_status != ZIL_OK) error_member(json, "cannot read the printer status", r.printer_status);
-    json.member("printer_status", r.printer.printer_status);
-    json.member("printer_status_text", printer_status_word(r.printer.printer_status));
-    json.member("error_state", hex_bytes(std::string(reinterpret_cast<const char*>(r.printer.error_state), 4)));
-    json.key("errors");
-    json.begin_array();
-    for (const std::string& e : detected_errors(r.printer.error_state)) json.value(e);
-    json.end_array();
-    json.end_object();
-
-    records_json<ZilInputTrayInfo>(json, "input_trays", r.inputs, "cannot read the input trays",
-                                   [](JsonWriter& j, const ZilInputTrayInfo& t) {
-                                       j.member("type", t.type);
-                                       j.member("dim_unit", t.dim_unit);
-                                       j.member("media_dim_feed_declared", t.media_dim_feed_declared);
-                                       j.member("media_dim_xfeed_declared", t.media_dim_xfeed_declared);
-                                       j.member("media_dim_feed_chosen", t.media_dim_feed_chosen);
-                                       j.member("media_dim_xfeed_chosen", t.media_dim_xfeed_chosen);
-                                       j.member("capacity_unit", t.capacity_unit);
-                                       j.member("max_capacity", t.max_capacity);
-                                       j.member("current_level", t.current_level);
-                                       level_json(j, t.current_level, t.max_capacity);
-                                       j.member("status", t.status);
-                                       j.member("media_name", display_text(t.media_name));
-                                       j.member("name", display_text(t.name));
-                                       j.member("description", display_text(t.description));
-                                       j.member("media_type", display_text(t.media_type));
-                                       j.member("media_color", display_text(t.media_color));
-                                   });
-    records_json<ZilOutputTrayInfo>(json, "output_trays", r.outputs, "cannot read the output trays",
-                                    [](JsonWriter& j, const ZilOutputTrayInfo& t) {
-                                        j.member("type", t.type);
-                                        j.member("status", t.status);
-                                        j.member("name", display_text(t.name));
-                                        j.member("description", display_text(t.description));
-                                    });
-    records_json<ZilTonerInfo>(json, "toners", r.toners, "cannot read the toner levels",
-                               [](JsonWriter& j, const ZilTonerInfo& t) {
-                                   j.member("supply_unit", t.supply_unit);
-                                   j.member("max_capacity", t.max_capacity);
-                                   j.member("level", t.level);
-                                   level_json(j, t.level, t.max_capacity);
-                                   j.member("description", display_text(t.description));
-                               });
-    records_json<ZilAlertInfo>(json, "alerts", r.alerts, "cannot read the alerts",
-                               [](JsonWriter& j, const ZilAlertInfo& a) {
-                                   j.member("severity", a.severity);
-                                   j.member("group", a.group);
-                                   j.member("group_index", a.group_index);
-                                   j.member("location", a.location);
-                                   j.member("code", a.code);
-                                   j.member("description", display_text(a.description));
-                               });
-    records_json<ZilStorageInfo>(json, "storage", r.storage, "cannot read the storage table",
-                                 [](JsonWriter& j, const ZilStorageInfo& s) {
-                                     j.member("type", s.type);
-                                     j.member("allocation_units", s.allocation_units);
-                                     j.member("size", s.size);
-                                     j.member("description", display_text(s.description));
-                                 });
-    records_json<ZilDeviceInfo>(json, "devices", r.devices, "cannot read the device table",
-                                [](JsonWriter& j, const ZilDeviceInfo& d) {
-                                    j.member("type", d.type);
-                                    j.member("status", d.status);
-                                    j.member("description", display_text(d.description));
-                                });
-    json.key("options");
-    json.begin_object();
-    if (r.options.refresh_status != ZIL_OK)
-        error_member(json, "cannot read the printer's options", r.options.refresh_status);
-    for (const OptionValue& v : r.options.device) option_json(json, v);
-    json.key("InputTrays");
-    json.begin_array();
-    for (const auto& tray : r.options.trays) {
-        json.begin_object();
-        for (const OptionValue& v : tray) option_json(json, v);
-        json.end_object();
-    }
-    json.end_array();
-    json.end_object();
-    json.end_object();
+    Json document{{"command", "status"}, {"address", shown_operand(address)}};
+    add_status_members(document, r);
+    write_json(out, document);
     return kExitOk;
 }
 
@@ -522,35 +375,28 @@ int run_jobs(const ToolOptions& o, const Target& target, std::ostream& out, std:
     const char* what = "cannot read the job list";
 
     if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", "jobs");
-        json.member("address", shown_operand(address));
-        json.member("filter", kFilterNames[filter]);
-        if (jobs.status != ZIL_OK) error_member(json, what, jobs.status);
-        json.key("jobs");
-        json.begin_array();
+        Json document{{"command", "jobs"}, {"address", shown_operand(address)}, {"filter", kFilterNames[filter]}};
+        if (jobs.status != ZIL_OK) document["error"] = error_json(what, jobs.status);
+        Json list = Json::array();
         for (const ZilJobInfo& j : jobs.records) {
             const std::string id = std::string(j.job_id, strnlen(j.job_id, sizeof j.job_id));
-            json.begin_object();
-            json.member("job_id", display_text(j.job_id));
-            json.member("job_id_hex", hex_bytes(id));
-            json.member("type", j.type);
-            json.member("int_6_9", j.int_6_9);
-            json.member("int_6_10", j.int_6_10);
-            json.member("uint_16_5", j.uint_16_5);
-            json.member("uint_16_6", j.uint_16_6);
-            json.member("text_6_5", display_text(j.text_6_5));
-            json.member("text_6_6", display_text(j.text_6_6));
-            json.member("text_10_7", display_text(j.text_10_7));
-            json.member("text_6_3", display_text(j.text_6_3));
-            json.member("time_10_10", date_time_text(j.time_10_10));
-            json.member("time_16_4", date_time_text(j.time_16_4));
-            json.member("time_16_7", date_time_text(j.time_16_7));
-            json.end_object();
+            list.push_back(Json{{"job_id", display_text(j.job_id)},
+                                {"job_id_hex", hex_bytes(id)},
+                                {"type", j.type},
+                                {"int_6_9", j.int_6_9},
+                                {"int_6_10", j.int_6_10},
+                                {"uint_16_5", j.uint_16_5},
+                                {"uint_16_6", j.uint_16_6},
+                                {"text_6_5", display_text(j.text_6_5)},
+                                {"text_6_6", display_text(j.text_6_6)},
+                                {"text_10_7", display_text(j.text_10_7)},
+                                {"text_6_3", display_text(j.text_6_3)},
+                                {"time_10_10", date_time_text(j.time_10_10)},
+                                {"time_16_4", date_time_text(j.time_16_4)},
+                                {"time_16_7", date_time_text(j.time_16_7)}});
         }
-        json.end_array();
-        json.end_object();
+        document["jobs"] = std::move(list);
+        write_json(out, document);
         if (jobs.status != ZIL_OK) err << "zil: " << failure_message(what, jobs.status) << '\n';
         return jobs.status == ZIL_OK ? kExitOk : kExitFailure;
     }
@@ -592,13 +438,10 @@ int run_cancel(const ToolOptions& o, const Target& target, std::ostream& out, st
     const std::int32_t status = ZilCancelJob(handle.get(), job_id.c_str());
     if (status != ZIL_OK) return fail(o, out, err, "cannot cancel the job " + shown, status);
     if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", "cancel");
-        json.member("address", shown_operand(address));
-        json.member("job_id", shown);
-        json.member("cancelled", true);
-        json.end_object();
+        write_json(out, Json{{"command", "cancel"},
+                             {"address", shown_operand(address)},
+                             {"job_id", shown},
+                             {"cancelled", true}});
     } else {
         out << "Cancel request for job " << shown << " accepted by " << address << ".\n";
     }
@@ -630,22 +473,13 @@ int run_charset(const ToolOptions& o, const Target& target, std::ostream& out, s
         }
     }
     if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", "charset");
-        json.member("address", shown_operand(address));
+        Json document{{"command", "charset"}, {"address", shown_operand(address)}};
         for (const Source& s : sources) {
-            json.key(s.key);
-            json.begin_object();
-            if (s.status != ZIL_OK) {
-                error_member(json, std::string("cannot read the character set of the ") + s.key + " texts", s.status);
-            } else {
-                json.member("mib_enum", s.charset);
-                json.member("name", charset_word(s.charset));
-            }
-            json.end_object();
+            const std::string what = std::string("cannot read the character set of the ") + s.key + " texts";
+            document[s.key] = s.status != ZIL_OK ? Json{{"error", error_json(what, s.status)}}
+                                                 : Json{{"mib_enum", s.charset}, {"name", charset_word(s.charset)}};
         }
-        json.end_object();
+        write_json(out, document);
     } else {
         for (const Source& s : sources) {
             out << std::left << std::setw(19) << (std::string(s.label) + ":") << std::right;
