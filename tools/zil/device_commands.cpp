@@ -10,6 +10,7 @@
 
 #include "error_text.h"
 #include "json_output.h"
+#include "poll_command.h"
 #include "printer_address.h"
 #include "printer_words.h"
 #include "status_json.h"
@@ -82,16 +83,10 @@ std::int32_t apply_communities(CZilHandle* h, const ToolOptions& o, std::string*
 // device. Returns an exit code; kExitOk when the handle is ready.
 int prepare(LibraryHandle& handle, const ToolOptions& o, const Target* target, std::ostream& out,
             std::ostream& err) {
-    std::int32_t status = handle.init();
-    if (status != ZIL_OK) return fail(o, out, err, "cannot start the library", status);
     std::string what;
-    status = apply_communities(handle.get(), o, &what);
+    const std::int32_t status = open_printer(handle, o, target != nullptr ? &target->destination : nullptr,
+                                             target != nullptr ? target->shown() : std::string(), &what);
     if (status != ZIL_OK) return fail(o, out, err, what, status);
-    if (target == nullptr) return kExitOk;
-    UsmRecord usm(o);
-    status = ZilInitDeviceEx(handle.get(), target->destination.address.c_str(), target->destination.protocol,
-                             version_of(o), usm.get(), o.timeout_ms, o.retries);
-    if (status != ZIL_OK) return fail(o, out, err, "cannot open the printer at " + target->shown(), status);
     return kExitOk;
 }
 
@@ -497,9 +492,26 @@ int run_charset(const ToolOptions& o, const Target& target, std::ostream& out, s
 
 }  // namespace
 
+std::int32_t open_printer(LibraryHandle& handle, const ToolOptions& o, const Destination* destination,
+                          const std::string& shown, std::string* what) {
+    std::int32_t status = handle.init();
+    if (status != ZIL_OK) {
+        *what = "cannot start the library";
+        return status;
+    }
+    status = apply_communities(handle.get(), o, what);
+    if (status != ZIL_OK || destination == nullptr) return status;
+    UsmRecord usm(o);
+    status = ZilInitDeviceEx(handle.get(), destination->address.c_str(), destination->protocol, version_of(o),
+                             usm.get(), o.timeout_ms, o.retries);
+    if (status != ZIL_OK) *what = "cannot open the printer at " + shown;
+    return status;
+}
+
 int run_device_command(const ToolOptions& options, std::ostream& out, std::ostream& err) {
     if (options.command == Command::None || options.command == Command::Help)
         return usage_failure(err, "no command given; see 'zil --help'");
+    if (options.command == Command::Poll) return run_poll(options, out, err);
     Target target;
     target.destination.protocol = options.protocol;
     if (!options.operands.empty()) {
@@ -524,7 +536,8 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
     case Command::Cancel: return run_cancel(options, target, out, err);
     case Command::Charset: return run_charset(options, target, out, err);
     case Command::None:
-    case Command::Help: break;
+    case Command::Help:
+    case Command::Poll: break;
     }
     return usage_failure(err, "no command given; see 'zil --help'");
 }

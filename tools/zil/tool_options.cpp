@@ -23,7 +23,7 @@ constexpr std::size_t kMaxContext = 511;
 constexpr std::int32_t kMaxTimeoutMs = 600000;
 constexpr std::int32_t kMaxRetries = 100;
 constexpr std::int32_t kMaxParallel = 1024;
-constexpr std::int32_t kMaxMaxTargets = 1 << 24;  // a /8
+constexpr std::int32_t kMaxMaxTargets = 1 << 20;  // a /12: each target is kept in memory
 
 ParseResult fail(std::string sentence) {
     ParseResult r;
