@@ -111,6 +111,18 @@ TEST_F(PollRunTest, RangeGivesEveryTargetItsLine) {
     EXPECT_LT(good.output.find("127.0.0.5 "), good.output.find("127.0.0.2 ")) << "lines in the order given";
 }
 
+TEST_F(PollRunTest, ProgressBarOnlyOnATerminal) {
+    // script(1) gives the program a terminal; standard output goes to a file.
+    const CommandResult tty = shell("export ZIL; script -qec '\"$ZIL\" poll 127.0.0.2 127.0.0.3 --timeout 300 "
+                                    "--retries 0 >/dev/null' /dev/null");
+    ASSERT_FALSE(tty.timed_out);
+    EXPECT_EQ(tty.exit_code, 1) << tty.output;
+    EXPECT_NE(tty.output.find("\r[##########"), std::string::npos) << tty.output;
+    EXPECT_NE(tty.output.find("] 2/2"), std::string::npos) << tty.output;
+    const CommandResult pipe = shell("\"$ZIL\" poll 127.0.0.2 127.0.0.3 --timeout 300 --retries 0 2>&1 >/dev/null");
+    EXPECT_EQ(pipe.output, "");
+}
+
 TEST_F(PollRunTest, JsonLinesCarryTheStatusFields) {
     zil_test::TempDir dir("zil-poll-");
     ASSERT_TRUE(dir.ok());

@@ -206,7 +206,8 @@ class ProgressBar {
 public:
     ProgressBar(std::ostream& err, std::size_t total) : err_(err), total_(total), shown_(stderr_is_terminal()) {}
     void draw(std::size_t finished) {
-        if (!shown_) return;
+        if (!shown_ || finished == drawn_) return;
+        drawn_ = finished;
         const int percent = total_ == 0 ? 100 : static_cast<int>(finished * 100 / total_);
         err_ << '\r' << level_bar(percent, 30) << ' ' << finished << '/' << total_ << std::flush;
     }
@@ -218,6 +219,7 @@ private:
     std::ostream& err_;
     std::size_t total_;
     bool shown_;
+    std::size_t drawn_ = static_cast<std::size_t>(-1);
 };
 
 // SIGINT sets the flag for the time of the poll; the workers stop taking
@@ -310,6 +312,7 @@ int run_poll(const ToolOptions& options, std::ostream& out, std::ostream& err) {
             progress.draw(finished);
             changed.wait_for(lock, std::chrono::milliseconds(100));
         }
+        progress.draw(finished);
     }
     for (std::thread& t : workers) t.join();
     progress.clear();
