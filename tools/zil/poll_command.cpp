@@ -212,14 +212,16 @@ public:
         err_ << '\r' << level_bar(percent, 30) << ' ' << finished << '/' << total_ << std::flush;
     }
     void clear() {
-        if (shown_) err_ << '\r' << std::string(40 + 2 * std::to_string(total_).size(), ' ') << '\r' << std::flush;
+        if (shown_ && drawn_ != kNone) err_ << '\r' << std::string(40 + 2 * std::to_string(total_).size(), ' ') << '\r' << std::flush;
+        drawn_ = kNone;
     }
 
 private:
     std::ostream& err_;
     std::size_t total_;
     bool shown_;
-    std::size_t drawn_ = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t drawn_ = kNone;
 };
 
 // SIGINT sets the flag for the time of the poll; the workers stop taking
@@ -306,12 +308,27 @@ int run_poll(const ToolOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     ProgressBar progress(err, targets.size());
+    // JSON lines go out in target order as soon as their turn comes, so a
+    // large poll holds only the lines that finished ahead of their turn.
+    std::size_t printed = 0;
+    auto print_ready_lines = [&] {
+        bool any = false;
+        for (; printed < targets.size() && done[printed]; ++printed) {
+            if (!any) progress.clear();
+            any = true;
+            out << outcomes[printed].json_line;
+            std::string().swap(outcomes[printed].json_line);
+        }
+        if (any) out.flush();
+    };
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (running > 0) {
+            if (options.json) print_ready_lines();
             progress.draw(finished);
             changed.wait_for(lock, std::chrono::milliseconds(100));
         }
+        if (options.json) print_ready_lines();
         progress.draw(finished);
     }
     for (std::thread& t : workers) t.join();
@@ -320,7 +337,8 @@ int run_poll(const ToolOptions& options, std::ostream& out, std::ostream& err) {
     bool all_ok = true;
     for (std::size_t i = 0; i < targets.size(); ++i) all_ok = all_ok && done[i] && outcomes[i].ok;
     if (options.json) {
-        for (std::size_t i = 0; i < targets.size(); ++i) {
+        // After an interruption: the lines that finished past a gap.
+        for (std::size_t i = printed; i < targets.size(); ++i) {
             if (done[i]) out << outcomes[i].json_line;
         }
     } else {
