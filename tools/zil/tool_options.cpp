@@ -377,9 +377,9 @@ const OptionSpec* find_spec(const std::string& name) {
     return nullptr;
 }
 
-// Walks the options of argv as CLI11 reads them: calls `each(i, spec)` for
-// an option argv[i] (spec null when unknown) and returns the index of the
-// "--" that ends the options, or argc.
+// Walks the options of argv as CLI11 reads them: calls `each(i, spec, eq)`
+// for an option argv[i] (spec null when unknown; eq the position of its '='
+// or npos) and returns the index of the "--" that ends the options, or argc.
 template <typename Each>
 int walk_options(int argc, char** argv, Each each) {
     for (int i = 1; i < argc; ++i) {
@@ -441,7 +441,15 @@ ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
     if (!app->remaining().empty())
         return fail("unknown command \"" + app->remaining().front() + "\"; see 'zil --help'");
     for (const CLI::App* sub : app->get_subcommands()) out->command = find_command(sub->get_name())->command;
-    for (int i = end + 1; i < argc; ++i) out->operands.emplace_back(argv[i]);
+    int rest = end + 1;
+    if (out->command == Command::None && rest < argc) {
+        // "zil -- status ADDRESS": the command word after the options.
+        const CommandWord* c = find_command(argv[rest]);
+        if (c == nullptr) return fail("unknown command \"" + std::string(argv[rest]) + "\"; see 'zil --help'");
+        out->command = c->command;
+        ++rest;
+    }
+    for (int i = rest; i < argc; ++i) out->operands.emplace_back(argv[i]);
     if (!state.first_failure.ok) return state.first_failure;
 
     if (out->help) return {};
