@@ -104,6 +104,37 @@ TEST(ToolOptions, OperandCountsAndDoubleDash) {
     EXPECT_EQ(zil_tool::command_from_word(t.operands[0]), Command::Jobs);
 }
 
+TEST(ToolOptions, DoubleDashBeforeTheCommandAndPollOptions) {
+    ToolOptions o;
+    ASSERT_TRUE(parse({"--json", "--", "cancel", "h", "--timeout"}, &o).ok);
+    EXPECT_EQ(o.command, Command::Cancel);
+    EXPECT_EQ(o.operands, (std::vector<std::string>{"h", "--timeout"}));
+    EXPECT_TRUE(o.json);
+
+    ToolOptions p;
+    ASSERT_TRUE(parse({"--parallel", "4", "poll", "10.0.0.0/30", "h", "--targets", "-", "--max-targets=9"}, &p).ok);
+    EXPECT_EQ(p.command, Command::Poll);
+    EXPECT_EQ(p.operands, (std::vector<std::string>{"10.0.0.0/30", "h"}));
+    EXPECT_EQ(p.parallel, 4);
+    EXPECT_EQ(p.targets_file, "-");
+    EXPECT_EQ(p.max_targets, 9);
+    ToolOptions d;
+    ASSERT_TRUE(parse({"poll"}, &d).ok);  // targets are checked by the command
+    EXPECT_EQ(d.parallel, 32);
+    EXPECT_EQ(d.max_targets, 65536);
+
+    for (const auto& [args, sentence] :
+         {std::pair<std::vector<std::string>, const char*>{{"--", "print"}, "unknown command \"print\""},
+          {{"poll", "--parallel", "1025"}, "--parallel must be a number from 1 to 1024"},
+          {{"poll", "--max-targets", "0"}, "--max-targets must be a number from 1"},
+          {{"jobs", "h", "--targets", "f"}, "belong to 'zil poll'"}}) {
+        ToolOptions r;
+        const ParseResult result = parse(args, &r);
+        EXPECT_FALSE(result.ok) << sentence;
+        EXPECT_NE(result.error.find(sentence), std::string::npos) << result.error;
+    }
+}
+
 TEST(ToolOptions, RefusedWithASentence) {
     struct Case {
         std::vector<std::string> args;
@@ -187,7 +218,7 @@ TEST(ToolOptions, ChecksAfterParsing) {
 
 TEST(ToolOptions, EveryCommandHasHelp) {
     for (Command c : {Command::None, Command::Discover, Command::Status, Command::Jobs, Command::Cancel,
-                      Command::Charset}) {
+                      Command::Charset, Command::Poll}) {
         const std::string text = zil_tool::help_text(c);
         EXPECT_EQ(text.rfind("Usage: zil", 0), 0u) << zil_tool::command_name(c);
         EXPECT_NE(text.find("--auth-pass-file"), std::string::npos);

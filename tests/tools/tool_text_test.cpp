@@ -7,7 +7,7 @@
 #include <string>
 
 #include "error_text.h"
-#include "json_writer.h"
+#include "json_output.h"
 #include "printer_words.h"
 #include "text_form.h"
 #include "zil.h"
@@ -140,24 +140,13 @@ TEST(PrinterWords, CodesAndSubUnitStatus) {
     EXPECT_EQ(sub_unit_status_text(-1), "unknown");
 }
 
-TEST(JsonWriter, NestedValuesAndQuoting) {
+TEST(JsonOutput, NestedValuesAndQuoting) {
     std::ostringstream out;
-    JsonWriter json(out);
-    json.begin_object();
-    json.member("name", "a\"b\\c\x01");
-    json.member("n", -203);
-    json.member("big", std::uint32_t{4000000000u});
-    json.key("list");
-    json.begin_array();
-    json.value(true);
-    json.null();
-    json.begin_object();
-    json.end_object();
-    json.end_array();
-    json.key("empty");
-    json.begin_array();
-    json.end_array();
-    json.end_object();
+    write_json(out, Json{{"name", "a\"b\\c\x01"},
+                         {"n", -203},
+                         {"big", std::uint32_t{4000000000u}},
+                         {"list", Json::array({true, nullptr, Json::object()})},
+                         {"empty", Json::array()}});
     EXPECT_EQ(out.str(),
               "{\n"
               "  \"name\": \"a\\\"b\\\\c\\u0001\",\n"

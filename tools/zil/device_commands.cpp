@@ -9,58 +9,18 @@
 #include <vector>
 
 #include "error_text.h"
-#include "json_writer.h"
+#include "json_output.h"
+#include "poll_command.h"
 #include "printer_address.h"
 #include "printer_words.h"
+#include "status_json.h"
+#include "status_read.h"
 #include "text_form.h"
 #include "zil.h"
 
 namespace zil_tool {
 
 namespace {
-
-// Upper bound of every read loop over records the library keeps.
-constexpr std::int32_t kMaxRecords = 100000;
-
-class LibraryHandle {
-public:
-    LibraryHandle() = default;
-    ~LibraryHandle() { ZilUnInit(handle_); }
-    LibraryHandle(const LibraryHandle&) = delete;
-    LibraryHandle& operator=(const LibraryHandle&) = delete;
-
-    std::int32_t init() { return ZilInit(&handle_); }
-    CZilHandle* get() const { return handle_; }
-
-private:
-    CZilHandle* handle_ = nullptr;
-};
-
-// The SNMPv3 record, wiped when it goes out of scope (it holds pass phrases).
-class UsmRecord {
-public:
-    explicit UsmRecord(const ToolOptions& o) {
-        std::memset(&record_, 0, sizeof record_);
-        if (!o.v3) return;
-        std::snprintf(record_.user_name, sizeof record_.user_name, "%s", o.user.c_str());
-        record_.security_level = o.level;
-        record_.auth_protocol = o.auth;
-        record_.priv_protocol = o.priv;
-        std::snprintf(record_.auth_pass_phrase, sizeof record_.auth_pass_phrase, "%s", o.auth_pass.c_str());
-        std::snprintf(record_.priv_pass_phrase, sizeof record_.priv_pass_phrase, "%s", o.priv_pass.c_str());
-        std::snprintf(record_.context_name, sizeof record_.context_name, "%s", o.context.c_str());
-    }
-    ~UsmRecord() {
-        volatile unsigned char* p = reinterpret_cast<volatile unsigned char*>(&record_);
-        for (std::size_t i = 0; i < sizeof record_; ++i) p[i] = 0;
-    }
-    UsmRecord(const UsmRecord&) = delete;
-    UsmRecord& operator=(const UsmRecord&) = delete;
-    const ZilUsmParameters* get() const { return &record_; }
-
-private:
-    ZilUsmParameters record_;
-};
 
 // The printer operand and where the library sends for it.
 struct Target {
@@ -80,24 +40,10 @@ std::string shown_operand(const std::string& text) { return display_text(text.c_
 
 std::int32_t version_of(const ToolOptions& o) { return o.v3 ? ZIL_SNMP_V3 : ZIL_SNMP_V1; }
 
-void error_member(JsonWriter& json, const std::string& what, std::int32_t code) {
-    json.key("error");
-    json.begin_object();
-    json.member("code", code);
-    json.member("message", failure_message(what, code));
-    json.end_object();
-}
-
 // A failure that ends the command.
 int fail(const ToolOptions& o, std::ostream& out, std::ostream& err, const std::string& what, std::int32_t code) {
     err << "zil: " << failure_message(what, code) << '\n';
-    if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", command_name(o.command));
-        error_member(json, what, code);
-        json.end_object();
-    }
+    if (o.json) write_json(out, Json{{"command", command_name(o.command)}, {"error", error_json(what, code)}});
     return kExitFailure;
 }
 
@@ -109,16 +55,8 @@ int usage_failure(std::ostream& err, const std::string& sentence) {
 // A failure found by the tool itself, before the library is asked: no code.
 int tool_failure(const ToolOptions& o, std::ostream& out, std::ostream& err, const std::string& sentence) {
     err << "zil: " << sentence << ".\n";
-    if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", command_name(o.command));
-        json.key("error");
-        json.begin_object();
-        json.member("message", sentence + ".");
-        json.end_object();
-        json.end_object();
-    }
+    if (o.json)
+        write_json(out, Json{{"command", command_name(o.command)}, {"error", Json{{"message", sentence + "."}}}});
     return kExitFailure;
 }
 
@@ -145,16 +83,10 @@ std::int32_t apply_communities(CZilHandle* h, const ToolOptions& o, std::string*
 // device. Returns an exit code; kExitOk when the handle is ready.
 int prepare(LibraryHandle& handle, const ToolOptions& o, const Target* target, std::ostream& out,
             std::ostream& err) {
-    std::int32_t status = handle.init();
-    if (status != ZIL_OK) return fail(o, out, err, "cannot start the library", status);
     std::string what;
-    status = apply_communities(handle.get(), o, &what);
+    const std::int32_t status = open_printer(handle, o, target != nullptr ? &target->destination : nullptr,
+                                             target != nullptr ? target->shown() : std::string(), &what);
     if (status != ZIL_OK) return fail(o, out, err, what, status);
-    if (target == nullptr) return kExitOk;
-    UsmRecord usm(o);
-    status = ZilInitDeviceEx(handle.get(), target->destination.address.c_str(), target->destination.protocol,
-                             version_of(o), usm.get(), o.timeout_ms, o.retries);
-    if (status != ZIL_OK) return fail(o, out, err, "cannot open the printer at " + target->shown(), status);
     return kExitOk;
 }
 
@@ -193,21 +125,11 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
     }
 
     if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", "discover");
-        json.member("destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string());
-        json.key("devices");
-        json.begin_array();
-        for (const Found& f : found) {
-            json.begin_object();
-            json.member("address", f.address);
-            json.member("model", f.model);
-            json.member("oid", f.oid);
-            json.end_object();
-        }
-        json.end_array();
-        json.end_object();
+        Json devices = Json::array();
+        for (const Found& f : found) devices.push_back(Json{{"address", f.address}, {"model", f.model}, {"oid", f.oid}});
+        write_json(out, Json{{"command", "discover"},
+                             {"destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string()},
+                             {"devices", std::move(devices)}});
         return kExitOk;
     }
     if (found.empty()) {
@@ -223,33 +145,6 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
 }
 
 // ---------------------------------------------------------------- records
-
-template <typename Record>
-struct RecordList {
-    std::int32_t status = ZIL_OK;
-    std::vector<Record> records;
-};
-
-template <typename Record, typename CountFn, typename GetFn>
-RecordList<Record> read_records(CZilHandle* h, CountFn count_fn, GetFn get_fn) {
-    RecordList<Record> list;
-    std::int32_t count = -1;
-    list.status = count_fn(h, &count);
-    // A count call that failed part-way keeps the records converted before
-    // the failure: read them until the index runs out.
-    const std::int32_t limit = list.status == ZIL_OK ? count : kMaxRecords;
-    for (std::int32_t i = 0; i < limit && i < kMaxRecords; ++i) {
-        Record r{};
-        const std::int32_t status = get_fn(h, i, &r);
-        if (status == ZIL_E_INDEX_RANGE && list.status != ZIL_OK) break;
-        if (status != ZIL_OK) {
-            if (list.status == ZIL_OK) list.status = status;
-            break;
-        }
-        list.records.push_back(r);
-    }
-    return list;
-}
 
 std::string unit_text(std::int32_t unit) { return word_or_number(capacity_unit_word(unit), unit); }
 
@@ -342,117 +237,6 @@ bool section_header(std::ostream& out, std::ostream& err, const char* title, con
 
 // ---------------------------------------------------------------- options
 
-struct OptionValue {
-    std::string name;
-    enum Kind { Integer, Text, Boolean } kind = Integer;
-    std::int32_t status = ZIL_OK;
-    std::int32_t number = 0;
-    std::string text;
-};
-
-OptionValue read_option(CZilHandle* h, const char* name, OptionValue::Kind kind, std::uint16_t index) {
-    OptionValue v;
-    v.name = name;
-    v.kind = kind;
-    switch (kind) {
-    case OptionValue::Integer:
-        v.status = ZilGetOptionValueInteger(h, name, index, &v.number);
-        break;
-    case OptionValue::Boolean: {
-        std::int16_t flag = 0;
-        v.status = ZilGetOptionValueBoolean(h, name, index, &flag);
-        v.number = flag != 0 ? 1 : 0;
-        break;
-    }
-    case OptionValue::Text: {
-        char buffer[512] = {};  // the longest option text takes 256 bytes
-        v.status = ZilGetOptionValueString(h, name, index, buffer);
-        v.text = display_text(buffer);
-        break;
-    }
-    }
-    return v;
-}
-
-struct OptionsReport {
-    std::int32_t refresh_status = ZIL_OK;
-    std::vector<OptionValue> device;
-    std::vector<std::vector<OptionValue>> trays;
-};
-
-OptionsReport read_options(CZilHandle* h) {
-    static constexpr std::pair<const char*, OptionValue::Kind> kDeviceOptions[] = {
-        {"SysName", OptionValue::Text},
-        {"PrinterRomVersion", OptionValue::Text},
-        {"PrinterRomVersionMajor", OptionValue::Integer},
-        {"PrinterRomVersionMinor", OptionValue::Integer},
-        {"PrinterRomVersionRevision", OptionValue::Integer},
-        {"MemorySizeInKByte", OptionValue::Integer},
-        {"MemorySizeInMByte", OptionValue::Integer},
-        {"NumberOfInputTray", OptionValue::Integer},
-        {"NetWareSAPUnitName", OptionValue::Text},
-        {"Scanner", OptionValue::Boolean},
-        {"Copier", OptionValue::Boolean},
-        {"HardDisk", OptionValue::Boolean},
-        {"DuplexModule", OptionValue::Boolean},
-        {"InTrayMSI", OptionValue::Boolean},
-        {"InTrayEx1", OptionValue::Boolean},
-        {"InTrayEx3", OptionValue::Boolean},
-        {"PaperSizeGroupSetting", OptionValue::Integer},
-        {"PaperSize8KSetting", OptionValue::Integer},
-        {"PrintLimitedColorSetting", OptionValue::Integer},
-        {"UserPromptSetting", OptionValue::Integer},
-        {"MinPasswordLength", OptionValue::Integer},
-    };
-    static constexpr std::pair<const char*, OptionValue::Kind> kTrayOptions[] = {
-        {"InputTrayIndex", OptionValue::Integer},
-        {"InputTrayName", OptionValue::Text},
-        {"InputTrayType", OptionValue::Integer},
-        {"InputTrayDescription", OptionValue::Text},
-        {"InputTrayMediaType", OptionValue::Text},
-        {"InputTrayMediaSize", OptionValue::Integer},
-        {"InputTrayMediaDirection", OptionValue::Integer},
-        {"InputTrayMediaDimFeedDirChosen", OptionValue::Integer},
-        {"InputTrayMediaDimXFeedDirChosen", OptionValue::Integer},
-        {"InputTrayMaxCapacityInSheets", OptionValue::Integer},
-        {"InputTrayCurrentLevelInPercent", OptionValue::Integer},
-    };
-    OptionsReport report;
-    report.refresh_status = ZilRefreshOptions(h);
-    if (report.refresh_status != ZIL_OK) return report;
-    std::int32_t trays = 0;
-    for (const auto& [name, kind] : kDeviceOptions) {
-        report.device.push_back(read_option(h, name, kind, 0));
-        if (std::strcmp(name, "NumberOfInputTray") == 0 && report.device.back().status == ZIL_OK)
-            trays = report.device.back().number;
-    }
-    for (std::int32_t t = 0; t < trays && t < 0xFFFF; ++t) {
-        std::vector<OptionValue> tray;
-        for (const auto& [name, kind] : kTrayOptions)
-            tray.push_back(read_option(h, name, kind, static_cast<std::uint16_t>(t)));
-        report.trays.push_back(std::move(tray));
-    }
-    return report;
-}
-
-// The first failing option read, if any.
-const OptionValue* first_option_failure(const OptionsReport& r) {
-    for (const OptionValue& v : r.device)
-        if (v.status != ZIL_OK) return &v;
-    for (const auto& tray : r.trays)
-        for (const OptionValue& v : tray)
-            if (v.status != ZIL_OK) return &v;
-    return nullptr;
-}
-
-void option_json(JsonWriter& json, const OptionValue& v) {
-    json.key(v.name);
-    if (v.status != ZIL_OK) json.null();
-    else if (v.kind == OptionValue::Text) json.value(v.text);
-    else if (v.kind == OptionValue::Boolean) json.value(v.number != 0);
-    else json.value(static_cast<std::int64_t>(v.number));
-}
-
 std::string option_text(const OptionValue& v) {
     if (v.status != ZIL_OK) return "(" + failure_message("not readable", v.status) + ")";
     if (v.kind == OptionValue::Text) return v.text;
@@ -462,130 +246,10 @@ std::string option_text(const OptionValue& v) {
 
 // ---------------------------------------------------------------- status
 
-struct StatusReport {
-    std::int32_t printer_status = ZIL_OK;
-    ZilPrinterInfo printer{};
-    RecordList<ZilInputTrayInfo> inputs;
-    RecordList<ZilOutputTrayInfo> outputs;
-    RecordList<ZilTonerInfo> toners;
-    RecordList<ZilAlertInfo> alerts;
-    RecordList<ZilStorageInfo> storage;
-    RecordList<ZilDeviceInfo> devices;
-    OptionsReport options;
-};
-
-template <typename Record>
-void records_json(JsonWriter& json, const char* name, const RecordList<Record>& list, const char* what,
-                  void (*one)(JsonWriter&, const Record&)) {
-    json.key(name);
-    json.begin_object();
-    if (list.status != ZIL_OK) error_member(json, what, list.status);
-    json.key("records");
-    json.begin_array();
-    for (const Record& r : list.records) {
-        json.begin_object();
-        one(json, r);
-        json.end_object();
-    }
-    json.end_array();
-    json.end_object();
-}
-
-void level_json(JsonWriter& json, std::int32_t level, std::int32_t max_capacity) {
-    const int percent = level_percent(level, max_capacity);
-    json.key("percent");
-    if (percent >= 0) json.value(static_cast<std::int64_t>(percent));
-    else json.null();
-}
-
 int print_status_json(const std::string& address, const StatusReport& r, std::ostream& out) {
-    JsonWriter json(out);
-    json.begin_object();
-    json.member("command", "status");
-    json.member("address", shown_operand(address));
-    json.key("printer");
-    json.begin_object();
-    if (r.printer_status != ZIL_OK) error_member(json, "cannot read the printer status", r.printer_status);
-    json.member("printer_status", r.printer.printer_status);
-    json.member("printer_status_text", printer_status_word(r.printer.printer_status));
-    json.member("error_state", hex_bytes(std::string(reinterpret_cast<const char*>(r.printer.error_state), 4)));
-    json.key("errors");
-    json.begin_array();
-    for (const std::string& e : detected_errors(r.printer.error_state)) json.value(e);
-    json.end_array();
-    json.end_object();
-
-    records_json<ZilInputTrayInfo>(json, "input_trays", r.inputs, "cannot read the input trays",
-                                   [](JsonWriter& j, const ZilInputTrayInfo& t) {
-                                       j.member("type", t.type);
-                                       j.member("dim_unit", t.dim_unit);
-                                       j.member("media_dim_feed_declared", t.media_dim_feed_declared);
-                                       j.member("media_dim_xfeed_declared", t.media_dim_xfeed_declared);
-                                       j.member("media_dim_feed_chosen", t.media_dim_feed_chosen);
-                                       j.member("media_dim_xfeed_chosen", t.media_dim_xfeed_chosen);
-                                       j.member("capacity_unit", t.capacity_unit);
-                                       j.member("max_capacity", t.max_capacity);
-                                       j.member("current_level", t.current_level);
-                                       level_json(j, t.current_level, t.max_capacity);
-                                       j.member("status", t.status);
-                                       j.member("media_name", display_text(t.media_name));
-                                       j.member("name", display_text(t.name));
-                                       j.member("description", display_text(t.description));
-                                       j.member("media_type", display_text(t.media_type));
-                                       j.member("media_color", display_text(t.media_color));
-                                   });
-    records_json<ZilOutputTrayInfo>(json, "output_trays", r.outputs, "cannot read the output trays",
-                                    [](JsonWriter& j, const ZilOutputTrayInfo& t) {
-                                        j.member("type", t.type);
-                                        j.member("status", t.status);
-                                        j.member("name", display_text(t.name));
-                                        j.member("description", display_text(t.description));
-                                    });
-    records_json<ZilTonerInfo>(json, "toners", r.toners, "cannot read the toner levels",
-                               [](JsonWriter& j, const ZilTonerInfo& t) {
-                                   j.member("supply_unit", t.supply_unit);
-                                   j.member("max_capacity", t.max_capacity);
-                                   j.member("level", t.level);
-                                   level_json(j, t.level, t.max_capacity);
-                                   j.member("description", display_text(t.description));
-                               });
-    records_json<ZilAlertInfo>(json, "alerts", r.alerts, "cannot read the alerts",
-                               [](JsonWriter& j, const ZilAlertInfo& a) {
-                                   j.member("severity", a.severity);
-                                   j.member("group", a.group);
-                                   j.member("group_index", a.group_index);
-                                   j.member("location", a.location);
-                                   j.member("code", a.code);
-                                   j.member("description", display_text(a.description));
-                               });
-    records_json<ZilStorageInfo>(json, "storage", r.storage, "cannot read the storage table",
-                                 [](JsonWriter& j, const ZilStorageInfo& s) {
-                                     j.member("type", s.type);
-                                     j.member("allocation_units", s.allocation_units);
-                                     j.member("size", s.size);
-                                     j.member("description", display_text(s.description));
-                                 });
-    records_json<ZilDeviceInfo>(json, "devices", r.devices, "cannot read the device table",
-                                [](JsonWriter& j, const ZilDeviceInfo& d) {
-                                    j.member("type", d.type);
-                                    j.member("status", d.status);
-                                    j.member("description", display_text(d.description));
-                                });
-    json.key("options");
-    json.begin_object();
-    if (r.options.refresh_status != ZIL_OK)
-        error_member(json, "cannot read the printer's options", r.options.refresh_status);
-    for (const OptionValue& v : r.options.device) option_json(json, v);
-    json.key("InputTrays");
-    json.begin_array();
-    for (const auto& tray : r.options.trays) {
-        json.begin_object();
-        for (const OptionValue& v : tray) option_json(json, v);
-        json.end_object();
-    }
-    json.end_array();
-    json.end_object();
-    json.end_object();
+    Json document{{"command", "status"}, {"address", shown_operand(address)}};
+    add_status_members(document, r);
+    write_json(out, document);
     return kExitOk;
 }
 
@@ -679,21 +343,8 @@ int run_status(const ToolOptions& o, const Target& target, std::ostream& out, st
     if (int rc = prepare(handle, o, &target, out, err); rc != kExitOk) return rc;
     CZilHandle* h = handle.get();
 
-    StatusReport r;
-    r.printer_status = ZilGetPrinterInfo(h, &r.printer);
-    if (r.printer_status != ZIL_OK) r.printer = ZilPrinterInfo{};
-    r.inputs = read_records<ZilInputTrayInfo>(h, ZilGetNumberOfInputTrayInfo, ZilGetInputTrayInfo);
-    r.outputs = read_records<ZilOutputTrayInfo>(h, ZilGetNumberOfOutputTrayInfo, ZilGetOutputTrayInfo);
-    r.toners = read_records<ZilTonerInfo>(h, ZilGetNumberOfTonerInfo, ZilGetTonerInfo);
-    r.alerts = read_records<ZilAlertInfo>(h, ZilGetNumberOfAlertInfo, ZilGetAlertInfo);
-    r.storage = read_records<ZilStorageInfo>(h, ZilGetNumberOfStorageInfo, ZilGetStorageInfo);
-    r.devices = read_records<ZilDeviceInfo>(h, ZilGetNumberOfDeviceInfo, ZilGetDeviceInfo);
-    r.options = read_options(h);
-
-    const bool failed = r.printer_status != ZIL_OK || r.inputs.status != ZIL_OK || r.outputs.status != ZIL_OK ||
-                        r.toners.status != ZIL_OK || r.alerts.status != ZIL_OK || r.storage.status != ZIL_OK ||
-                        r.devices.status != ZIL_OK || r.options.refresh_status != ZIL_OK ||
-                        first_option_failure(r.options) != nullptr;
+    const StatusReport r = read_status(h);
+    const bool failed = status_failed(r);
     if (o.json) {
         print_status_json(address, r, out);
         // The sentences still go to standard error.
@@ -719,35 +370,28 @@ int run_jobs(const ToolOptions& o, const Target& target, std::ostream& out, std:
     const char* what = "cannot read the job list";
 
     if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", "jobs");
-        json.member("address", shown_operand(address));
-        json.member("filter", kFilterNames[filter]);
-        if (jobs.status != ZIL_OK) error_member(json, what, jobs.status);
-        json.key("jobs");
-        json.begin_array();
+        Json document{{"command", "jobs"}, {"address", shown_operand(address)}, {"filter", kFilterNames[filter]}};
+        if (jobs.status != ZIL_OK) document["error"] = error_json(what, jobs.status);
+        Json list = Json::array();
         for (const ZilJobInfo& j : jobs.records) {
             const std::string id = std::string(j.job_id, strnlen(j.job_id, sizeof j.job_id));
-            json.begin_object();
-            json.member("job_id", display_text(j.job_id));
-            json.member("job_id_hex", hex_bytes(id));
-            json.member("type", j.type);
-            json.member("int_6_9", j.int_6_9);
-            json.member("int_6_10", j.int_6_10);
-            json.member("uint_16_5", j.uint_16_5);
-            json.member("uint_16_6", j.uint_16_6);
-            json.member("text_6_5", display_text(j.text_6_5));
-            json.member("text_6_6", display_text(j.text_6_6));
-            json.member("text_10_7", display_text(j.text_10_7));
-            json.member("text_6_3", display_text(j.text_6_3));
-            json.member("time_10_10", date_time_text(j.time_10_10));
-            json.member("time_16_4", date_time_text(j.time_16_4));
-            json.member("time_16_7", date_time_text(j.time_16_7));
-            json.end_object();
+            list.push_back(Json{{"job_id", display_text(j.job_id)},
+                                {"job_id_hex", hex_bytes(id)},
+                                {"type", j.type},
+                                {"int_6_9", j.int_6_9},
+                                {"int_6_10", j.int_6_10},
+                                {"uint_16_5", j.uint_16_5},
+                                {"uint_16_6", j.uint_16_6},
+                                {"text_6_5", display_text(j.text_6_5)},
+                                {"text_6_6", display_text(j.text_6_6)},
+                                {"text_10_7", display_text(j.text_10_7)},
+                                {"text_6_3", display_text(j.text_6_3)},
+                                {"time_10_10", date_time_text(j.time_10_10)},
+                                {"time_16_4", date_time_text(j.time_16_4)},
+                                {"time_16_7", date_time_text(j.time_16_7)}});
         }
-        json.end_array();
-        json.end_object();
+        document["jobs"] = std::move(list);
+        write_json(out, document);
         if (jobs.status != ZIL_OK) err << "zil: " << failure_message(what, jobs.status) << '\n';
         return jobs.status == ZIL_OK ? kExitOk : kExitFailure;
     }
@@ -789,13 +433,10 @@ int run_cancel(const ToolOptions& o, const Target& target, std::ostream& out, st
     const std::int32_t status = ZilCancelJob(handle.get(), job_id.c_str());
     if (status != ZIL_OK) return fail(o, out, err, "cannot cancel the job " + shown, status);
     if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", "cancel");
-        json.member("address", shown_operand(address));
-        json.member("job_id", shown);
-        json.member("cancelled", true);
-        json.end_object();
+        write_json(out, Json{{"command", "cancel"},
+                             {"address", shown_operand(address)},
+                             {"job_id", shown},
+                             {"cancelled", true}});
     } else {
         out << "Cancel request for job " << shown << " accepted by " << address << ".\n";
     }
@@ -827,22 +468,13 @@ int run_charset(const ToolOptions& o, const Target& target, std::ostream& out, s
         }
     }
     if (o.json) {
-        JsonWriter json(out);
-        json.begin_object();
-        json.member("command", "charset");
-        json.member("address", shown_operand(address));
+        Json document{{"command", "charset"}, {"address", shown_operand(address)}};
         for (const Source& s : sources) {
-            json.key(s.key);
-            json.begin_object();
-            if (s.status != ZIL_OK) {
-                error_member(json, std::string("cannot read the character set of the ") + s.key + " texts", s.status);
-            } else {
-                json.member("mib_enum", s.charset);
-                json.member("name", charset_word(s.charset));
-            }
-            json.end_object();
+            const std::string what = std::string("cannot read the character set of the ") + s.key + " texts";
+            document[s.key] = s.status != ZIL_OK ? Json{{"error", error_json(what, s.status)}}
+                                                 : Json{{"mib_enum", s.charset}, {"name", charset_word(s.charset)}};
         }
-        json.end_object();
+        write_json(out, document);
     } else {
         for (const Source& s : sources) {
             out << std::left << std::setw(19) << (std::string(s.label) + ":") << std::right;
@@ -860,9 +492,26 @@ int run_charset(const ToolOptions& o, const Target& target, std::ostream& out, s
 
 }  // namespace
 
+std::int32_t open_printer(LibraryHandle& handle, const ToolOptions& o, const Destination* destination,
+                          const std::string& shown, std::string* what) {
+    std::int32_t status = handle.init();
+    if (status != ZIL_OK) {
+        *what = "cannot start the library";
+        return status;
+    }
+    status = apply_communities(handle.get(), o, what);
+    if (status != ZIL_OK || destination == nullptr) return status;
+    UsmRecord usm(o);
+    status = ZilInitDeviceEx(handle.get(), destination->address.c_str(), destination->protocol, version_of(o),
+                             usm.get(), o.timeout_ms, o.retries);
+    if (status != ZIL_OK) *what = "cannot open the printer at " + shown;
+    return status;
+}
+
 int run_device_command(const ToolOptions& options, std::ostream& out, std::ostream& err) {
     if (options.command == Command::None || options.command == Command::Help)
         return usage_failure(err, "no command given; see 'zil --help'");
+    if (options.command == Command::Poll) return run_poll(options, out, err);
     Target target;
     target.destination.protocol = options.protocol;
     if (!options.operands.empty()) {
@@ -887,7 +536,8 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
     case Command::Cancel: return run_cancel(options, target, out, err);
     case Command::Charset: return run_charset(options, target, out, err);
     case Command::None:
-    case Command::Help: break;
+    case Command::Help:
+    case Command::Poll: break;
     }
     return usage_failure(err, "no command given; see 'zil --help'");
 }

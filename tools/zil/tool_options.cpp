@@ -1,8 +1,12 @@
 #include "tool_options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <iterator>
+#include <memory>
 
 namespace zil_tool {
 
@@ -18,6 +22,8 @@ constexpr std::size_t kMaxContext = 511;
 
 constexpr std::int32_t kMaxTimeoutMs = 600000;
 constexpr std::int32_t kMaxRetries = 100;
+constexpr std::int32_t kMaxParallel = 1024;
+constexpr std::int32_t kMaxMaxTargets = 1 << 20;  // a /12: each target is kept in memory
 
 ParseResult fail(std::string sentence) {
     ParseResult r;
@@ -62,12 +68,44 @@ struct CommandWord {
     Command command;
     std::size_t min_operands;
     std::size_t max_operands;
+    const char* usage;    // after "zil COMMAND"
+    const char* summary;  // one line in the tool's help
+    const char* description;
 };
 
+constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
+
 constexpr CommandWord kCommands[] = {
-    {"help", Command::Help, 0, 1},       {"discover", Command::Discover, 0, 1},
-    {"status", Command::Status, 1, 1},   {"jobs", Command::Jobs, 1, 1},
-    {"cancel", Command::Cancel, 2, 2},   {"charset", Command::Charset, 1, 1},
+    {"discover", Command::Discover, 0, 1, "[ADDRESS] [OPTIONS]",
+     "find supported printers (broadcast, or directed at ADDRESS)",
+     "Sends one SNMP request for sysObjectID and lists the supported printers that answer.\n"
+     "Without ADDRESS it goes to the broadcast address 255.255.255.255 (udp) or the all-nodes\n"
+     "group ff02::1 (udp6); IPX needs an explicit network address. Discovery listens for\n"
+     "(retries + 1) x timeout."},
+    {"status", Command::Status, 1, 1, "ADDRESS [OPTIONS]",
+     "printer state, trays, toner, alerts, storage, devices, options",
+     "Opens the printer at ADDRESS and shows its status and detected errors, input and output\n"
+     "trays, toner levels, alerts, storage, host devices and options. A section that cannot be\n"
+     "read is reported and the others are still shown (exit code 1)."},
+    {"jobs", Command::Jobs, 1, 1, "ADDRESS [--filter all|active|done] [OPTIONS]", "the printer's jobs",
+     "Lists the printer's jobs. Job identifiers are shown with \\xHH for bytes that are not\n"
+     "printable text; 'zil cancel' accepts them in that form."},
+    {"cancel", Command::Cancel, 2, 2, "ADDRESS JOB [OPTIONS]", "cancel a job by its identifier",
+     "Cancels the job whose identifier is JOB (as 'zil jobs' shows it; \\xHH stands for one\n"
+     "byte, \\\\ for a backslash). Uses the write community. Put '--' before a JOB that\n"
+     "starts with '-'."},
+    {"charset", Command::Charset, 1, 1, "ADDRESS [OPTIONS]", "character sets of the printer's texts",
+     "Shows the character set of the Printer MIB texts and of the vendor's job texts\n"
+     "(IANA MIBenum numbers, with their names where known)."},
+    {"poll", Command::Poll, 0, kAnyNumber, "[TARGET...] [--targets FILE] [OPTIONS]",
+     "state, supplies and alerts of many printers at once",
+     "Reads the status of every TARGET concurrently and prints one line per target: a table,\n"
+     "or JSON lines with --json. A TARGET is an address, a host name or an IPv4 range in CIDR\n"
+     "form (10.1.2.0/24: without its network and broadcast addresses, except /31 and /32).\n"
+     "Each target is polled once, however often it is named. A progress bar goes to standard\n"
+     "error when that is a terminal. Ctrl-C stops, prints what is done and exits 130.\n"
+     "Exit code 0 when every target is a supported printer that answered, 1 otherwise."},
+    {"help", Command::Help, 0, 1, "[COMMAND]", "help of the tool or of one command", ""},
 };
 
 const CommandWord* find_command(const std::string& word) {
@@ -77,19 +115,32 @@ const CommandWord* find_command(const std::string& word) {
     return nullptr;
 }
 
-// Extra state of one parse: options whose validity depends on the command.
+// Extra state of one parse: options whose validity depends on the command,
+// and the first sentence of an option value that was refused.
 struct ParseState {
     bool filter_given = false;
+    bool poll_option_given = false;
     bool auth_pass_given = false;
     bool priv_pass_given = false;
+    ParseResult first_failure;
 };
 
 using Apply = ParseResult (*)(ToolOptions*, ParseState*, const char*);
 
+constexpr char kConnection[] = "Connection options";
+constexpr char kSnmpV3[] =
+    "SNMPv3 (default SNMPv1; a value left out keeps the library's built-in default)";
+constexpr char kOutput[] = "Output";
+
+// Where an option is shown: with every command, or with one command only
+// (it is still accepted before the command word, and refused with others).
 struct OptionSpec {
-    const char* name;
-    bool takes_value;
-    bool secret;  // the value is wiped from argv
+    const char* names;  // CLI11's form: "-h,--help"
+    const char* value;  // the value's name in the help; null: a flag
+    bool secret;        // the value is wiped from argv
+    const char* group;
+    Command only;       // Command::None: every command
+    const char* description;
     Apply apply;
 };
 
@@ -107,70 +158,82 @@ ParseResult once(bool* given, const char* what) {
 }
 
 constexpr OptionSpec kOptions[] = {
-    {"--help", false, false, [](ToolOptions* o, ParseState*, const char*) { o->help = true; return ParseResult{}; }},
-    {"-h", false, false, [](ToolOptions* o, ParseState*, const char*) { o->help = true; return ParseResult{}; }},
-    {"--json", false, false, [](ToolOptions* o, ParseState*, const char*) { o->json = true; return ParseResult{}; }},
-    {"--debug", false, false, [](ToolOptions* o, ParseState*, const char*) { o->debug = true; return ParseResult{}; }},
-    {"--community", true, false,
+    {"--community", "TEXT", false, kConnection, Command::None,
+     "community for reads and discovery (default: the library's \"public\")",
      [](ToolOptions* o, ParseState*, const char* v) { o->community = v; return ParseResult{}; }},
-    {"--write-community", true, false,
+    {"--write-community", "TEXT", false, kConnection, Command::None,
+     "community for job cancelling (default: the library's \"private\")",
      [](ToolOptions* o, ParseState*, const char* v) { o->write_community = v; return ParseResult{}; }},
-    {"--timeout", true, false,
+    {"--timeout", "MS", false, kConnection, Command::None, "wait per attempt in milliseconds (default 2000)",
      [](ToolOptions* o, ParseState*, const char* v) {
          if (!parse_int(v, 1, kMaxTimeoutMs, &o->timeout_ms))
              return fail("--timeout must be a number of milliseconds from 1 to " + std::to_string(kMaxTimeoutMs));
          return ParseResult{};
      }},
-    {"--retries", true, false,
+    {"--retries", "N", false, kConnection, Command::None, "further attempts after the first (default 1)",
      [](ToolOptions* o, ParseState*, const char* v) {
          if (!parse_int(v, 0, kMaxRetries, &o->retries))
              return fail("--retries must be a number from 0 to " + std::to_string(kMaxRetries));
          return ParseResult{};
      }},
-    {"--protocol", true, false,
+    {"--protocol", "udp|udp6|ipx", false, kConnection, Command::None,
+     "transport (default: from the address, udp for a host name with an IPv4\n"
+     "address; UDP always goes to port 161)",
      [](ToolOptions* o, ParseState*, const char* v) {
          o->protocol_given = true;
          return set_word(kProtocols, std::size(kProtocols), "--protocol", v, "udp, udp6 or ipx", &o->protocol);
      }},
-    {"--v3", false, false, [](ToolOptions* o, ParseState*, const char*) { o->v3 = true; return ParseResult{}; }},
-    {"--user", true, false, [](ToolOptions* o, ParseState*, const char* v) { o->user = v; return ParseResult{}; }},
-    {"--level", true, false,
+    {"--v3", nullptr, false, kSnmpV3, Command::None, "use SNMPv3 with the User-based Security Model",
+     [](ToolOptions* o, ParseState*, const char*) { o->v3 = true; return ParseResult{}; }},
+    {"--user", "NAME", false, kSnmpV3, Command::None, "security name",
+     [](ToolOptions* o, ParseState*, const char* v) { o->user = v; return ParseResult{}; }},
+    {"--level", "noauth|auth|priv", false, kSnmpV3, Command::None, "security level",
      [](ToolOptions* o, ParseState*, const char* v) {
          return set_word(kLevels, std::size(kLevels), "--level", v, "noauth, auth or priv", &o->level);
      }},
-    {"--auth", true, false,
+    {"--auth", "md5|sha", false, kSnmpV3, Command::None, "authentication protocol",
      [](ToolOptions* o, ParseState*, const char* v) {
          return set_word(kAuths, std::size(kAuths), "--auth", v, "md5, sha or none", &o->auth);
      }},
-    {"--priv", true, false,
+    {"--priv", "des|aes", false, kSnmpV3, Command::None, "privacy protocol",
      [](ToolOptions* o, ParseState*, const char* v) {
          return set_word(kPrivs, std::size(kPrivs), "--priv", v, "des, aes or none", &o->priv);
      }},
-    {"--auth-pass", true, true,
+    {"--auth-pass", "TEXT", true, kSnmpV3, Command::None,
+     "authentication pass phrase (visible to other users: prefer the next two)",
      [](ToolOptions* o, ParseState* s, const char* v) {
          o->auth_pass = v;
          return once(&s->auth_pass_given, "authentication pass phrase");
      }},
-    {"--auth-pass-file", true, false,
+    {"--auth-pass-file", "FILE", false, kSnmpV3, Command::None,
+     "read it from the first line of FILE ('-' for standard input)",
      [](ToolOptions* o, ParseState* s, const char* v) {
          o->auth_pass_file = v;
          return once(&s->auth_pass_given, "authentication pass phrase");
      }},
-    {"--priv-pass", true, true,
+    {"--priv-pass", "TEXT", true, kSnmpV3, Command::None, "privacy pass phrase (see --auth-pass)",
      [](ToolOptions* o, ParseState* s, const char* v) {
          o->priv_pass = v;
          return once(&s->priv_pass_given, "privacy pass phrase");
      }},
-    {"--priv-pass-file", true, false,
+    {"--priv-pass-file", "FILE", false, kSnmpV3, Command::None, "the same for the privacy pass phrase",
      [](ToolOptions* o, ParseState* s, const char* v) {
          o->priv_pass_file = v;
          return once(&s->priv_pass_given, "privacy pass phrase");
      }},
-    {"--ask-pass", false, false,
+    {"--ask-pass", nullptr, false, kSnmpV3, Command::None,
+     "ask on the terminal, without echo, for the pass phrases not given",
      [](ToolOptions* o, ParseState*, const char*) { o->ask_pass = true; return ParseResult{}; }},
-    {"--context", true, false,
+    {"--context", "NAME", false, kSnmpV3, Command::None, "context name",
      [](ToolOptions* o, ParseState*, const char* v) { o->context = v; return ParseResult{}; }},
-    {"--filter", true, false,
+    {"--json", nullptr, false, kOutput, Command::None, "machine-readable output on standard output",
+     [](ToolOptions* o, ParseState*, const char*) { o->json = true; return ParseResult{}; }},
+    {"--debug", nullptr, false, kOutput, Command::None, "the library's log lines on standard error",
+     [](ToolOptions* o, ParseState*, const char*) { o->debug = true; return ParseResult{}; }},
+    {"-h,--help", nullptr, false, kOutput, Command::None, "this help",
+     [](ToolOptions* o, ParseState*, const char*) { o->help = true; return ParseResult{}; }},
+    {"--filter", "all|active|done", false, "Jobs", Command::Jobs,
+     "all jobs (default), jobs not finished, finished jobs",
      [](ToolOptions* o, ParseState* s, const char* v) {
          s->filter_given = true;
          std::int32_t f = 0;
@@ -178,24 +241,235 @@ constexpr OptionSpec kOptions[] = {
          o->job_filter = static_cast<std::uint32_t>(f);
          return r;
      }},
-    {"--oid-prefix", true, false,
+    {"--oid-prefix", "OID", false, "Discovery", Command::Discover,
+     "keep only printers whose sysObjectID starts with OID (repeatable)",
      [](ToolOptions* o, ParseState*, const char* v) {
          if (*v == '\0' || std::strlen(v) > 63) return fail("--oid-prefix must be an OID text of 1 to 63 characters");
          o->oid_prefixes.emplace_back(v);
          return ParseResult{};
      }},
+    {"--targets", "FILE", false, "Targets", Command::Poll,
+     "more targets, one a line ('#' starts a comment; '-' for standard input)",
+     [](ToolOptions* o, ParseState* s, const char* v) {
+         s->poll_option_given = true;
+         if (*v == '\0') return fail("--targets needs a file name");
+         o->targets_file = v;
+         return ParseResult{};
+     }},
+    {"--parallel", "N", false, "Targets", Command::Poll, "printers read at the same time (default 32)",
+     [](ToolOptions* o, ParseState* s, const char* v) {
+         s->poll_option_given = true;
+         if (!parse_int(v, 1, kMaxParallel, &o->parallel))
+             return fail("--parallel must be a number from 1 to " + std::to_string(kMaxParallel));
+         return ParseResult{};
+     }},
+    {"--max-targets", "N", false, "Targets", Command::Poll,
+     "refuse more targets than N (default 65536, a /16)",
+     [](ToolOptions* o, ParseState* s, const char* v) {
+         s->poll_option_given = true;
+         if (!parse_int(v, 1, kMaxMaxTargets, &o->max_targets))
+             return fail("--max-targets must be a number from 1 to " + std::to_string(kMaxMaxTargets));
+         return ParseResult{};
+     }},
 };
 
-const OptionSpec* find_option(const std::string& name) {
-    for (const OptionSpec& conf : kOptions) {
-        if (name == conf.name) return &conf;
+constexpr char kToolFooter[] =
+    "ADDRESS is an IPv4 or IPv6 address (IPv6 with a zone, fe80::1%eth0), a host name, or an\n"
+    "IPX address (8 hexadecimal digits, ':', 12 hexadecimal digits); it goes without a port.\n\n"
+    "'zil COMMAND --help' describes one command.";
+constexpr char kExitCodes[] = "Exit codes: 0 success, 1 the library or the device reported a failure, 2 a usage error.";
+
+// The tool's help layout: usage first, a command's own options, then the
+// options every command shares.
+class HelpFormatter : public CLI::Formatter {
+public:
+    HelpFormatter() {
+        column_width(30);
     }
-    return nullptr;
+
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override {
+        const CLI::App* parent = app->get_parent();
+        std::string text = "Usage: zil ";
+        if (parent == nullptr) {
+            text += "COMMAND [OPTIONS] [OPERANDS]\n" + app->get_description() + "\n";
+            text += make_subcommands(app, mode) + "\n" + make_footer(app) + "\n";
+            text += make_groups(app, mode);
+        } else {
+            const CommandWord* c = find_command(app->get_name());
+            text += app->get_name() + " " + (c != nullptr ? c->usage : "") + "\n" + app->get_description() + "\n";
+            text += make_groups(app, mode);
+            text += make_groups(parent, mode);
+        }
+        text += "\n" + std::string(kExitCodes) + "\n";
+        // CLI11 puts blank lines both before and after each group.
+        for (std::size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
+        return text;
+    }
+    // One line per command: its name and operands, then the summary.
+    std::string make_subcommand(const CLI::App* sub) const override {
+        const CommandWord* c = find_command(sub->get_name());
+        if (c == nullptr) return std::string();
+        const std::string usage = c->usage;
+        std::string text = "  " + sub->get_name() + " " + usage.substr(0, std::min(usage.find(" [OPTIONS]"),
+                                                                               usage.find(" [--")));
+        text.resize(std::max(text.size() + 1, get_column_width()), ' ');
+        return text + c->summary + "\n";
+    }
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        return opt->get_option_text().empty() ? std::string() : " " + opt->get_option_text();
+    }
+};
+
+void add_option(CLI::App* app, const OptionSpec& spec, bool shown, ToolOptions* o, ParseState* s) {
+    // Callbacks run as each option is met, so a repeated option counts each
+    // time and the first refused value is the one reported.
+    auto apply = [&spec, o, s](const std::string& value) {
+        ParseResult r = spec.apply(o, s, value.c_str());
+        if (!r.ok && s->first_failure.ok) s->first_failure = std::move(r);
+    };
+    CLI::Option* opt = nullptr;
+    if (spec.value == nullptr) {
+        opt = app->add_flag_callback(spec.names, [apply] { apply(std::string()); }, spec.description);
+        opt->disable_flag_override();
+    } else {
+        opt = app->add_option_function<std::string>(spec.names, apply, spec.description);
+        opt->option_text(spec.value);
+    }
+    opt->trigger_on_parse();
+    opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    opt->group(shown ? spec.group : "");
+}
+
+// The command line as CLI11 sees it: the shared options on the tool, each
+// command's own options on its sub-command (and hidden on the tool, so that
+// they may stand before the command word).
+std::unique_ptr<CLI::App> build_app(ToolOptions* o, ParseState* s, std::vector<std::string>* operands) {
+    auto app = std::make_unique<CLI::App>("Finds Lumaset printers and reads their state over SNMP.", "zil");
+    app->formatter(std::make_shared<HelpFormatter>());
+    app->set_help_flag();
+    app->allow_extras();
+    app->require_subcommand(0, 1);
+    app->footer(kToolFooter);
+    for (const OptionSpec& spec : kOptions) add_option(app.get(), spec, spec.only == Command::None, o, s);
+    for (const CommandWord& c : kCommands) {
+        CLI::App* sub = app->add_subcommand(c.text, c.summary);
+        sub->description(c.description);
+        sub->group("Commands");
+        sub->fallthrough();
+        sub->add_option("operands", *operands)->group("");
+        for (const OptionSpec& spec : kOptions) {
+            if (spec.only == c.command) add_option(sub, spec, true, o, s);
+        }
+    }
+    return app;
 }
 
 void wipe(char* text) {
     // volatile: the compiler must not drop the stores as dead.
     for (volatile char* p = text; *p != '\0'; ++p) *p = '\0';
+}
+
+const OptionSpec* find_spec(const std::string& name) {
+    for (const OptionSpec& spec : kOptions) {
+        const std::string names = std::string(",") + spec.names + ",";
+        if (names.find("," + name + ",") != std::string::npos) return &spec;
+    }
+    return nullptr;
+}
+
+// Walks the options of argv as CLI11 reads them: calls `each(i, spec, eq)`
+// for an option argv[i] (spec null when unknown; eq the position of its '='
+// or npos) and returns the index of the "--" that ends the options, or argc.
+template <typename Each>
+int walk_options(int argc, char** argv, Each each) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") return i;
+        if (arg.size() < 2 || arg[0] != '-') continue;
+        const bool long_form = arg.rfind("--", 0) == 0;
+        const std::size_t eq = long_form ? arg.find('=') : std::string::npos;
+        const OptionSpec* spec = find_spec(arg.substr(0, eq));
+        each(i, spec, eq);
+        if (spec != nullptr && spec->value != nullptr && eq == std::string::npos) ++i;  // its value
+    }
+    return argc;
+}
+
+// Pass phrases given on the command line, wiped once CLI11 has its copy.
+void wipe_secrets(int argc, char** argv) {
+    walk_options(argc, argv, [argc, argv](int i, const OptionSpec* spec, std::size_t eq) {
+        if (spec == nullptr || !spec->secret) return;
+        if (eq != std::string::npos) wipe(argv[i] + eq + 1);
+        else if (i + 1 < argc) wipe(argv[i + 1]);
+    });
+}
+
+// CLI11's refusals in the tool's sentences. ArgumentMismatch starts with the
+// option's name; a flag given a value names the flag without its dashes.
+std::string sentence_of(const CLI::ParseError& e) {
+    const std::string what = e.what();
+    const std::size_t override_at = what.find(" was given a disallowed flag override");
+    if (override_at != std::string::npos) {
+        const std::string name = what.substr(0, override_at);
+        return (name.size() == 1 ? "-" : "--") + name + " takes no value";
+    }
+    const std::size_t colon = what.find(':');
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && colon != std::string::npos &&
+        what.find("required") != std::string::npos)
+        return what.substr(0, colon) + " needs a value";
+    return what + "; see 'zil --help'";
+}
+
+ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
+    ParseState state;
+    std::unique_ptr<CLI::App> app = build_app(out, &state, &out->operands);
+    // "--" ends the options here, wherever it stands: CLI11 hands the words
+    // after it to the tool rather than to the command once the command has
+    // an operand, so they are kept aside and added as operands.
+    const int end = walk_options(argc, argv, [](int, const OptionSpec*, std::size_t) {});
+    try {
+        app->parse(end, argv);
+    } catch (const CLI::ParseError& e) {
+        return fail(sentence_of(e));
+    }
+    for (const std::string& extra : app->remaining()) {
+        if (extra.size() > 1 && extra[0] == '-') {
+            return fail("unknown option " + extra.substr(0, extra.find('=')) + "; see 'zil --help'");
+        }
+    }
+    // A word CLI11 could not place stood where the command word belongs.
+    if (!app->remaining().empty())
+        return fail("unknown command \"" + app->remaining().front() + "\"; see 'zil --help'");
+    for (const CLI::App* sub : app->get_subcommands()) out->command = find_command(sub->get_name())->command;
+    int rest = end + 1;
+    if (out->command == Command::None && rest < argc) {
+        // "zil -- status ADDRESS": the command word after the options.
+        const CommandWord* c = find_command(argv[rest]);
+        if (c == nullptr) return fail("unknown command \"" + std::string(argv[rest]) + "\"; see 'zil --help'");
+        out->command = c->command;
+        ++rest;
+    }
+    for (int i = rest; i < argc; ++i) out->operands.emplace_back(argv[i]);
+    if (!state.first_failure.ok) return state.first_failure;
+
+    if (out->help) return {};
+    if (out->command == Command::None) return fail("no command given; see 'zil --help'");
+    const CommandWord* c = find_command(command_name(out->command));
+    const std::string cmd = c->text;
+    if (out->operands.size() < c->min_operands)
+        return fail("'zil " + cmd + "' needs more operands; see 'zil " + cmd + " --help'");
+    if (out->operands.size() > c->max_operands)
+        return fail("'zil " + cmd + "' got too many operands; see 'zil " + cmd + " --help'");
+    if (out->command == Command::Help && !out->operands.empty()) {
+        const CommandWord* topic = find_command(out->operands[0]);
+        if (topic == nullptr) return fail("no help for \"" + out->operands[0] + "\"; see 'zil --help'");
+    }
+    if (state.filter_given && out->command != Command::Jobs) return fail("--filter belongs to 'zil jobs'");
+    if (!out->oid_prefixes.empty() && out->command != Command::Discover)
+        return fail("--oid-prefix belongs to 'zil discover'");
+    if (state.poll_option_given && out->command != Command::Poll)
+        return fail("--targets, --parallel and --max-targets belong to 'zil poll'");
+    return {};
 }
 
 }  // namespace
@@ -213,62 +487,14 @@ Command command_from_word(const std::string& word) {
 }
 
 ParseResult parse_arguments(int argc, char** argv, ToolOptions* out) {
-    ParseState state;
-    bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (!options_ended && arg == "--") {
-            options_ended = true;
-            continue;
-        }
-        if (!options_ended && arg.size() > 1 && arg[0] == '-') {
-            std::string name = arg;
-            const char* value = nullptr;
-            char* value_storage = nullptr;
-            const std::size_t eq = arg.find('=');
-            if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-                name = arg.substr(0, eq);
-                value_storage = argv[i] + eq + 1;
-                value = value_storage;
-            }
-            const OptionSpec* conf = find_option(name);
-            if (conf == nullptr) return fail("unknown option " + name + "; see 'zil --help'");
-            if (!conf->takes_value && value != nullptr) return fail(name + " takes no value");
-            if (conf->takes_value && value == nullptr) {
-                if (i + 1 >= argc) return fail(name + " needs a value");
-                value_storage = argv[++i];
-                value = value_storage;
-            }
-            ParseResult r = conf->apply(out, &state, value != nullptr ? value : "");
-            if (conf->secret && value_storage != nullptr) wipe(value_storage);
-            if (!r.ok) return r;
-            continue;
-        }
-        if (out->command == Command::None) {
-            const CommandWord* c = find_command(arg);
-            if (c == nullptr) return fail("unknown command \"" + arg + "\"; see 'zil --help'");
-            out->command = c->command;
-            continue;
-        }
-        out->operands.push_back(arg);
+    ParseResult r;
+    try {
+        r = parse_with_cli11(argc, argv, out);
+    } catch (const std::exception& e) {
+        r = fail(std::string("cannot read the command line: ") + e.what());
     }
-
-    if (out->help) return {};
-    if (out->command == Command::None) return fail("no command given; see 'zil --help'");
-    const CommandWord* c = find_command(command_name(out->command));
-    const std::string cmd = c->text;
-    if (out->operands.size() < c->min_operands)
-        return fail("'zil " + cmd + "' needs more operands; see 'zil " + cmd + " --help'");
-    if (out->operands.size() > c->max_operands)
-        return fail("'zil " + cmd + "' got too many operands; see 'zil " + cmd + " --help'");
-    if (out->command == Command::Help && !out->operands.empty()) {
-        const CommandWord* topic = find_command(out->operands[0]);
-        if (topic == nullptr) return fail("no help for \"" + out->operands[0] + "\"; see 'zil --help'");
-    }
-    if (state.filter_given && out->command != Command::Jobs) return fail("--filter belongs to 'zil jobs'");
-    if (!out->oid_prefixes.empty() && out->command != Command::Discover)
-        return fail("--oid-prefix belongs to 'zil discover'");
-    return {};
+    wipe_secrets(argc, argv);
+    return r;
 }
 
 ParseResult check_options(const ToolOptions& o) {
@@ -303,86 +529,16 @@ ParseResult check_options(const ToolOptions& o) {
 }
 
 std::string help_text(Command command) {
-    static const char kCommon[] =
-        "Connection options:\n"
-        "  --community TEXT        community for reads and discovery (default: the library's \"public\")\n"
-        "  --write-community TEXT  community for job cancelling (default: the library's \"private\")\n"
-        "  --timeout MS            wait per attempt in milliseconds (default 2000)\n"
-        "  --retries N             further attempts after the first (default 1)\n"
-        "  --protocol udp|udp6|ipx transport (default: from the address, udp for a host name with an IPv4\n"
-        "                          address; UDP always goes to port 161)\n"
-        "SNMPv3 (default SNMPv1; a value left out keeps the library's built-in default):\n"
-        "  --v3                    use SNMPv3 with the User-based Security Model\n"
-        "  --user NAME             security name\n"
-        "  --level noauth|auth|priv\n"
-        "  --auth md5|sha          authentication protocol\n"
-        "  --priv des|aes          privacy protocol\n"
-        "  --auth-pass TEXT        authentication pass phrase (visible to other users: prefer the next two)\n"
-        "  --auth-pass-file FILE   read it from the first line of FILE ('-' for standard input)\n"
-        "  --priv-pass TEXT, --priv-pass-file FILE   the same for the privacy pass phrase\n"
-        "  --ask-pass              ask on the terminal, without echo, for the pass phrases not given\n"
-        "  --context NAME          context name\n"
-        "Output:\n"
-        "  --json                  machine-readable output on standard output\n"
-        "  --debug                 the library's log lines on standard error\n"
-        "  --help, -h              this help\n"
-        "Exit codes: 0 success, 1 the library or the device reported a failure, 2 a usage error.\n";
-    std::string text;
-    switch (command) {
-    case Command::None:
-    case Command::Help:
-        text =
-            "Usage: zil COMMAND [OPTIONS] [OPERANDS]\n"
-            "Finds Lumaset printers and reads their state over SNMP.\n\n"
-            "Commands:\n"
-            "  discover [ADDRESS]       find supported printers (broadcast, or directed at ADDRESS)\n"
-            "  status ADDRESS           printer state, trays, toner, alerts, storage, devices, options\n"
-            "  jobs ADDRESS             the printer's jobs\n"
-            "  cancel ADDRESS JOB       cancel a job by its identifier\n"
-            "  charset ADDRESS          character sets of the printer's texts\n"
-            "  help [COMMAND]           help of the tool or of one command\n\n"
-            "ADDRESS is an IPv4 or IPv6 address (IPv6 with a zone, fe80::1%eth0), a host name, or an\n"
-            "IPX address (8 hexadecimal digits, ':', 12 hexadecimal digits); it goes without a port.\n\n"
-            "'zil COMMAND --help' describes one command.\n\n";
-        break;
-    case Command::Discover:
-        text =
-            "Usage: zil discover [ADDRESS] [OPTIONS]\n"
-            "Sends one SNMP request for sysObjectID and lists the supported printers that answer.\n"
-            "Without ADDRESS it goes to the broadcast address 255.255.255.255 (udp) or the all-nodes\n"
-            "group ff02::1 (udp6); IPX needs an explicit network address. Discovery listens for\n"
-            "(retries + 1) x timeout.\n"
-            "  --oid-prefix OID        keep only printers whose sysObjectID starts with OID (repeatable)\n\n";
-        break;
-    case Command::Status:
-        text =
-            "Usage: zil status ADDRESS [OPTIONS]\n"
-            "Opens the printer at ADDRESS and shows its status and detected errors, input and output\n"
-            "trays, toner levels, alerts, storage, host devices and options. A section that cannot be\n"
-            "read is reported and the others are still shown (exit code 1).\n\n";
-        break;
-    case Command::Jobs:
-        text =
-            "Usage: zil jobs ADDRESS [--filter all|active|done] [OPTIONS]\n"
-            "Lists the printer's jobs. Job identifiers are shown with \\xHH for bytes that are not\n"
-            "printable text; 'zil cancel' accepts them in that form.\n"
-            "  --filter all|active|done  all jobs (default), jobs not finished, finished jobs\n\n";
-        break;
-    case Command::Cancel:
-        text =
-            "Usage: zil cancel ADDRESS JOB [OPTIONS]\n"
-            "Cancels the job whose identifier is JOB (as 'zil jobs' shows it; \\xHH stands for one\n"
-            "byte, \\\\ for a backslash). Uses the write community. Put '--' before a JOB that\n"
-            "starts with '-'.\n\n";
-        break;
-    case Command::Charset:
-        text =
-            "Usage: zil charset ADDRESS [OPTIONS]\n"
-            "Shows the character set of the Printer MIB texts and of the vendor's job texts\n"
-            "(IANA MIBenum numbers, with their names where known).\n\n";
-        break;
+    try {
+        ToolOptions o;
+        ParseState s;
+        std::vector<std::string> operands;
+        std::unique_ptr<CLI::App> app = build_app(&o, &s, &operands);
+        if (command == Command::None || command == Command::Help) return app->help();
+        return app->get_subcommand(command_name(command))->help();
+    } catch (const std::exception& e) {
+        return std::string("zil: cannot make the help text: ") + e.what() + "\n";
     }
-    return text + kCommon;
 }
 
 }  // namespace zil_tool

@@ -7,7 +7,7 @@
 
 namespace zil_tool {
 
-enum class Command { None, Help, Discover, Status, Jobs, Cancel, Charset };
+enum class Command { None, Help, Discover, Status, Jobs, Cancel, Charset, Poll };
 
 struct ToolOptions {
     Command command = Command::None;
@@ -39,6 +39,11 @@ struct ToolOptions {
 
     std::uint32_t job_filter = 0;         // jobs: 0 all, 1 active, 2 done
     std::vector<std::string> oid_prefixes;  // discover: sysObjectID filters
+
+    // poll
+    std::string targets_file;             // one target a line; "-": standard input
+    std::int32_t parallel = 32;           // workers
+    std::int32_t max_targets = 65536;     // a /16 at most unless raised
 };
 
 struct ParseResult {
@@ -46,15 +51,16 @@ struct ParseResult {
     std::string error;  // a sentence when !ok
 };
 
-// Parses argv[1..argc-1]. Options may stand before or after the command;
-// "--" ends the options. Pass phrases given on the command line are wiped
+// Parses argv[1..argc-1] with CLI11. Options may stand before or after the
+// command; "--" ends the options. Pass phrases given on the command line are wiped
 // from argv once copied, so they do not stay visible in the process list.
 ParseResult parse_arguments(int argc, char** argv, ToolOptions* out);
 
 // Checks that need the pass phrases read (lengths, --v3 consistency).
 ParseResult check_options(const ToolOptions& options);
 
-// Help text of one command, or of the tool for Command::None / Help.
+// Help text of one command, or of the tool for Command::None / Help, as
+// CLI11 generates it from the options the parser knows.
 std::string help_text(Command command);
 
 const char* command_name(Command command);
