@@ -42,6 +42,11 @@ if(TARGET zil_tool)
   target_link_libraries(test_tool PRIVATE zil_tool_core zil zil_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_tool PRIVATE ZIL_TOOL_PATH="$<TARGET_FILE:zil_tool>")
   add_dependencies(test_tool zil_tool)
+  # The exporter as a process of its own, until the tool has a serve command.
+  add_executable(zil_serve_test tools/serve_main.cpp)
+  target_link_libraries(zil_serve_test PRIVATE zil_tool_core zil)
+  target_compile_definitions(test_tool PRIVATE ZIL_SERVE_PATH="$<TARGET_FILE:zil_serve_test>")
+  add_dependencies(test_tool zil_serve_test)
   gtest_discover_tests(test_tool DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS tool ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   add_test(NAME tool_install_consumer
