@@ -1,11 +1,13 @@
 #include "exposition.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "text_form.h"
 
@@ -229,6 +231,9 @@ std::string escape_label_value(const std::string& value) {
 std::string sample_value(double value) {
     if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
     if (std::isnan(value)) return "NaN";
+    // Counts and codes are whole numbers: written in full, never as 4e+09.
+    if (std::trunc(value) == value && std::fabs(value) < 9007199254740992.0)
+        return std::to_string(static_cast<std::int64_t>(value));
     std::array<char, 64> buffer{};
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return ec == std::errc() ? std::string(buffer.data(), end) : std::string("NaN");
