@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -382,6 +383,12 @@ int run_serve(const ServeOptions& options, std::ostream& err) {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // One request per connection: an idle connection would hold a thread.
     server.set_keep_alive_max_count(1);
+    // SO_REUSEADDR alone: the library's default adds SO_REUSEPORT, which would
+    // let a second exporter share the port instead of failing to start.
+    server.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_read_timeout(5);
     server.set_write_timeout(5);
     Exporter exporter(config, options.workers, err);
