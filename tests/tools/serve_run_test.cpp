@@ -19,6 +19,7 @@
 
 #include "support/child_process.h"
 #include "support/netns.h"
+#include "support/scripted_agent.h"
 #include "support/snmpsim_agent.h"
 #include "support/temp_dir.h"
 
@@ -270,6 +271,31 @@ TEST_F(ServeRunTest, SilentPrinterProbeEndsWithinItsBudget) {
         const double seconds = std::stod(a.body.substr(at + 28));
         EXPECT_LT(seconds, c.budget) << a.body;
     }
+}
+
+// A printer that answers every request, but slowly: within a short budget the
+// exchanges get shorter waits and the parts left are not read, so the page
+// comes in time; with time enough the same printer is up.
+TEST_F(ServeRunTest, SlowPrinterProbeEndsWithinItsBudget) {
+    zil_test::ScriptedAgent::Options options;
+    options.address = "127.0.0.4";
+    options.port = 161;
+    options.netns = netns_->name();
+    options.delay_ms = 150;
+    zil_test::ScriptedAgent slow(options);
+    ASSERT_TRUE(slow.ok()) << slow.error();
+
+    Answer a = get(kPort, "/probe?target=127.0.0.4&timeout=1.2");
+    ASSERT_EQ(a.status, 200);
+    EXPECT_TRUE(contains(a.body, "zil_up 0\n")) << a.body;
+    std::size_t at = a.body.find("\nzil_probe_duration_seconds ");
+    ASSERT_NE(at, std::string::npos) << a.body;
+    EXPECT_LT(std::stod(a.body.substr(at + 28)), 1.2) << a.body;
+    EXPECT_TRUE(contains(exporter_->log(), "zil serve: probe of 127.0.0.4 (module public): ")) << exporter_->log();
+
+    a = get(kPort, "/probe?target=127.0.0.4&timeout=60");
+    EXPECT_TRUE(contains(a.body, "zil_up 1\n")) << a.body << exporter_->log();
+    EXPECT_TRUE(contains(a.body, "zil_printer_status 0\n")) << a.body;
 }
 
 TEST_F(ServeRunTest, FullPoolAnswers503AtOnce) {

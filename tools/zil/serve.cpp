@@ -13,6 +13,10 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -205,19 +209,90 @@ std::string index_page(const ServeConfig& config) {
            "<li><a href=\"metrics\">metrics</a>: the exporter's own metrics</li>\n</ul>\n</body></html>\n";
 }
 
+// ------------------------------------------------------------- the pool
+
+// A fixed set of probe threads that takes a job only when one of them is
+// idle: nothing waits in a queue.
+class ProbePool {
+public:
+    explicit ProbePool(int size) : size_(size) {
+        for (int i = 0; i < size; ++i) threads_.emplace_back([this] { work(); });
+    }
+    ~ProbePool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    ProbePool(const ProbePool&) = delete;
+    ProbePool& operator=(const ProbePool&) = delete;
+
+    // False when every thread is busy.
+    bool try_run(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (busy_ >= size_) return false;
+            ++busy_;
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+        return true;
+    }
+    int busy() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return busy_;
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+            std::lock_guard<std::mutex> lock(mutex_);
+            --busy_;
+        }
+    }
+
+    const int size_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    int busy_ = 0;  // jobs taken and not finished
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// One probe handed to the pool; the request waits for it until the deadline.
+struct ProbeJob {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool unresolved = false;  // the host name gave no address
+    ProbeResult result;
+};
+
 // ------------------------------------------------------------- the server
 
 class Exporter {
 public:
     Exporter(const ServeConfig& config, int workers, std::ostream& err)
-        : config_(config), workers_(workers), err_(err) {}
+        : config_(config), workers_(workers), err_(err), pool_(workers) {}
 
     void install(httplib::Server& server) {
         server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(index_page(config_), "text/html; charset=utf-8");
         });
         server.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(metrics_.page(in_progress_.load(), workers_), kExpositionType);
+            res.set_content(metrics_.page(pool_.busy(), workers_), kExpositionType);
         });
         server.Get("/probe", [this](const httplib::Request& req, httplib::Response& res) { probe(req, res); });
         server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -259,40 +334,61 @@ private:
             return refuse(res, 400, "Bad target: " + sentence + ".");
         }
 
-        // A worker, or 503 at once.
-        if (in_progress_.fetch_add(1) >= workers_) {
-            in_progress_.fetch_sub(1);
+        const auto deadline =
+            start + std::chrono::duration_cast<ProbeClock::duration>(std::chrono::duration<double>(budget));
+        const std::string shown = shown_text(target);
+        auto job = std::make_shared<ProbeJob>();
+        const bool taken = pool_.try_run([job, target, shown, module, start, deadline] {
+            ProbeResult result;
+            Destination destination;
+            std::string why;
+            const bool unresolved = choose_destination(target, kProtocolUdp, false, &destination, &why) != 0;
+            if (unresolved) {
+                result.failure = why + ".";
+                result.seconds = std::chrono::duration<double>(ProbeClock::now() - start).count();
+            } else {
+                result = run_probe(shown, destination, *module, start, deadline);
+            }
+            std::lock_guard<std::mutex> lock(job->mutex);
+            job->result = std::move(result);
+            job->unresolved = unresolved;
+            job->done = true;
+            job->finished.notify_all();
+        });
+        if (!taken)
             return refuse(res, 503, "All " + std::to_string(workers_) +
                                         " probe workers are busy: try again later, or start the exporter with more.");
-        }
-        const auto deadline = start + std::chrono::duration_cast<ProbeClock::duration>(
-                                          std::chrono::duration<double>(budget));
-        const std::string shown = shown_text(target);
-        Destination destination;
-        ProbeResult result;
+
+        // The page comes by the deadline: a read that runs over (a slow
+        // printer answering a long table) goes on, holding its worker.
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->finished.wait_until(lock, deadline, [&] { return job->done; });
+        ProbeResult late;
+        const ProbeResult* result = &job->result;
         const char* reason = nullptr;
-        const int rc = choose_destination(target, kProtocolUdp, false, &destination, &sentence);
-        if (rc != 0) {
-            result.failure = sentence + ".";
-            result.seconds = std::chrono::duration<double>(ProbeClock::now() - start).count();
-            reason = "resolve";
-        } else {
-            result = run_probe(shown, destination, *module, start, deadline);
-            if (!probe_up(result.outcome()))
-                reason = result.out_of_time ? "time_budget" : result.opened ? "read" : "open";
+        if (!job->done) {
+            late.out_of_time = true;
+            late.failure = "the time budget ran out while reading the printer at " + shown + ".";
+            late.seconds = std::chrono::duration<double>(ProbeClock::now() - start).count();
+            result = &late;
+            reason = "time_budget";
+        } else if (!probe_up(result->outcome())) {
+            reason = job->unresolved        ? "resolve"
+                     : result->out_of_time ? "time_budget"
+                     : result->opened      ? "read"
+                                           : "open";
         }
-        in_progress_.fetch_sub(1);
-        metrics_.probe_done(result.seconds, reason);
-        if (reason != nullptr) log("probe of " + shown + " (module " + module->name + "): " + result.failure);
-        res.set_content(probe_page(result.outcome()), kExpositionType);
+        metrics_.probe_done(result->seconds, reason);
+        if (reason != nullptr) log("probe of " + shown + " (module " + module->name + "): " + result->failure);
+        res.set_content(probe_page(result->outcome()), kExpositionType);
     }
 
     const ServeConfig& config_;
     const int workers_;
     std::ostream& err_;
     std::mutex log_mutex_;
-    std::atomic<int> in_progress_{0};
     ExporterMetrics metrics_;
+    ProbePool pool_;
 };
 
 // ------------------------------------------------------------- signals
