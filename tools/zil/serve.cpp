@@ -205,7 +205,8 @@ std::string index_page(const ServeConfig& config) {
            options +
            "</select></label>\n"
            "<input type=\"submit\" value=\"Probe\">\n</form>\n"
-           "<ul>\n<li><a href=\"probe?target=127.0.0.1\">probe?target=127.0.0.1</a></li>\n"
+           "<ul>\n<li><code>probe?target=ADDRESS&amp;module=NAME&amp;timeout=SECONDS</code>: one printer's "
+           "metrics</li>\n"
            "<li><a href=\"metrics\">metrics</a>: the exporter's own metrics</li>\n</ul>\n</body></html>\n";
 }
 
@@ -451,6 +452,27 @@ private:
 };
 
 }  // namespace
+
+const char* const kServeHelp =
+    "Usage: zil serve [--listen ADDRESS:PORT] [--config FILE] [--workers N]\n"
+    "\n"
+    "A Prometheus exporter: GET /probe?target=ADDRESS[&module=NAME][&timeout=SECONDS] reads\n"
+    "one printer and answers its toner and tray levels, alerts and states in the text\n"
+    "exposition format; /metrics has the exporter's own metrics, / a page with a form.\n"
+    "A probe ends within the timeout parameter or the X-Prometheus-Scrape-Timeout-Seconds\n"
+    "header Prometheus sends (the smaller; default 10 s, at most 120 s), less a tenth (at\n"
+    "most 0.5 s) for the answer. When every worker is busy, a probe gets 503 at once.\n"
+    "\n"
+    "  --listen ADDRESS:PORT   where to listen (default 127.0.0.1:9631; [IPV6]:PORT)\n"
+    "  --config FILE           SNMP modules: [NAME] lines, each followed by version (1, 2c, 3),\n"
+    "                          community, or user, level, auth, priv, auth_pass_file,\n"
+    "                          priv_pass_file, context; timeout (ms per attempt) and retries.\n"
+    "                          Without module= a probe uses the first. Default: SNMPv1 with\n"
+    "                          the community \"public\". Pass phrase files are read at start.\n"
+    "  --workers N             probes at once (default 16, at most 1024)\n"
+    "\n"
+    "SIGINT or SIGTERM stops the server. Settings never come from the URL, and pass phrases\n"
+    "never appear in a page or in the log.\n";
 
 int run_serve(const ServeOptions& options, std::ostream& err) {
     std::string host, error;

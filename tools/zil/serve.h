@@ -16,6 +16,9 @@ struct ServeOptions {
 
 constexpr int kMaxServeWorkers = 1024;
 
+// What `zil serve --help` says after its usage line.
+extern const char* const kServeHelp;
+
 // Serves until SIGINT or SIGTERM. Start-up problems and one line per failed
 // probe go to `err`; the line "zil serve: listening on http://HOST:PORT/"
 // tells that it is ready. Returns 0 after a signal, 1 when it cannot start
