@@ -9,64 +9,22 @@
 #include <map>
 #include <vector>
 
+#include "printer_words.h"
 #include "text_form.h"
 
 namespace zil_tool {
 
 namespace {
 
-struct CodeName {
-    std::int32_t code;
-    const char* name;
-};
-
-template <std::size_t N>
-std::string name_or_number(const CodeName (&table)[N], std::int32_t code) {
-    for (const CodeName& e : table)
-        if (e.code == code) return e.name;
-    return std::to_string(code);
-}
+constexpr StatusPart kProbeParts[] = {StatusPart::Printer,     StatusPart::InputTrays, StatusPart::OutputTrays,
+                                      StatusPart::Toners,      StatusPart::Alerts,     StatusPart::Devices};
 
 // Label words are the MIBs' enumeration names, which is what users of other
 // SNMP exporters already match on; codes without a name stay numbers.
-
-// hrPrinterDetectedErrorState, bit 0 first.
-constexpr const char* kConditions[] = {
-    "lowPaper",         "noPaper",          "lowToner",          "noToner",
-    "doorOpen",         "jammed",           "offline",           "serviceRequested",
-    "inputTrayMissing", "outputTrayMissing", "markerSupplyMissing", "outputNearFull",
-    "outputFull",       "inputTrayEmpty",   "overduePreventMaint"};
-
-// PrtAlertSeverityLevelTC.
-constexpr CodeName kSeverities[] = {
-    {1, "other"}, {3, "critical"}, {4, "warning"}, {5, "warningBinaryChangeEvent"}};
-
-// PrtAlertGroupTC.
-constexpr CodeName kAlertGroups[] = {
-    {1, "other"},         {3, "hostResourcesMIBStorageTable"}, {4, "hostResourcesMIBDeviceTable"},
-    {5, "generalPrinter"}, {6, "cover"},                       {7, "localization"},
-    {8, "input"},         {9, "output"},                       {10, "marker"},
-    {11, "markerSupplies"}, {12, "markerColorant"},            {13, "mediaPath"},
-    {14, "channel"},      {15, "interpreter"},                 {16, "consoleDisplayBuffer"},
-    {17, "consoleLights"}, {18, "alert"},                      {30, "finDevice"},
-    {31, "finSupply"},    {32, "finSupplyMediaInput"},         {33, "finAttribute"}};
-
-// PrtCapacityUnitTC and PrtMarkerSuppliesSupplyUnitTC (their codes agree).
-constexpr CodeName kUnits[] = {
-    {1, "other"},         {2, "unknown"},     {3, "tenThousandthsOfInches"}, {4, "micrometers"},
-    {7, "impressions"},   {8, "sheets"},      {11, "hours"},                 {12, "thousandthsOfOunces"},
-    {13, "tenthsOfGrams"}, {14, "hundrethsOfFluidOunces"}, {15, "tenthsOfMilliliters"},
-    {16, "feet"},         {17, "meters"},     {18, "items"},                 {19, "percent"}};
-
-// hrDeviceTypes; the library gives 0 for a type outside that list.
-constexpr CodeName kDeviceTypes[] = {
-    {1, "other"},      {2, "unknown"},     {3, "processor"},      {4, "network"},      {5, "printer"},
-    {6, "diskStorage"}, {10, "video"},     {11, "audio"},         {12, "coprocessor"}, {13, "keyboard"},
-    {14, "modem"},     {15, "parallelPort"}, {16, "pointing"},    {17, "serialPort"},  {18, "tape"},
-    {19, "clock"},     {20, "volatileMemory"}, {21, "nonVolatileMemory"}};
-
-constexpr StatusPart kProbeParts[] = {StatusPart::Printer,     StatusPart::InputTrays, StatusPart::OutputTrays,
-                                      StatusPart::Toners,      StatusPart::Alerts,     StatusPart::Devices};
+std::string unit_label(std::int32_t code) { return word_or_number(capacity_unit_name(code), code); }
+std::string severity_label(std::int32_t code) { return word_or_number(alert_severity_name(code), code); }
+std::string group_label(std::int32_t code) { return word_or_number(alert_group_name(code), code); }
+std::string device_type_label(std::int32_t code) { return word_or_number(device_type_name(code), code); }
 
 template <std::size_t N>
 std::string text(const char (&field)[N]) {
@@ -120,9 +78,9 @@ void printer_series(ExpositionWriter& w, const ZilPrinterInfo& p) {
              "hrPrinterStatus: 1 other, 2 unknown, 3 idle, 4 printing, 5 warmup.", p.printer_status);
     w.family("zil_printer_detected_error", "gauge",
              "1 when the printer reports the condition in hrPrinterDetectedErrorState, else 0.");
-    for (std::size_t bit = 0; bit < std::size(kConditions); ++bit) {
+    for (std::size_t bit = 0; *detected_error_name(bit) != '\0'; ++bit) {
         const bool set = (p.error_state[bit / 8] & (0x80u >> (bit % 8))) != 0;
-        w.sample({{"condition", kConditions[bit]}}, set ? 1 : 0);
+        w.sample({{"condition", detected_error_name(bit)}}, set ? 1 : 0);
     }
 }
 
@@ -137,7 +95,7 @@ void supply_series(ExpositionWriter& w, const std::vector<ZilTonerInfo>& supplie
         [&w](std::size_t i, const ZilTonerInfo& t, double v) {
             w.sample({{"index", position(i)},
                       {"description", text(t.description)},
-                      {"unit", name_or_number(kUnits, t.supply_unit)}},
+                      {"unit", unit_label(t.supply_unit)}},
                      v);
         });
 }
@@ -152,7 +110,7 @@ void input_tray_series(ExpositionWriter& w, const std::vector<ZilInputTrayInfo>&
         w.sample({{"index", position(i)},
                   {"name", text(t.name)},
                   {"media_name", text(t.media_name)},
-                  {"unit", name_or_number(kUnits, t.capacity_unit)}},
+                  {"unit", unit_label(t.capacity_unit)}},
                  v);
     };
     level_series(
@@ -171,16 +129,16 @@ void output_tray_series(ExpositionWriter& w, const std::vector<ZilOutputTrayInfo
 void alert_series(ExpositionWriter& w, const std::vector<ZilAlertInfo>& alerts) {
     // The named severities always show, so a rule can compare with 0.
     std::map<std::string, int> counts;
-    for (const CodeName& s : kSeverities) counts[s.name] = 0;
-    for (const ZilAlertInfo& a : alerts) ++counts[name_or_number(kSeverities, a.severity)];
+    for (const std::int32_t code : {1, 3, 4, 5}) counts[severity_label(code)] = 0;
+    for (const ZilAlertInfo& a : alerts) ++counts[severity_label(a.severity)];
     w.family("zil_alerts", "gauge", "Number of alerts in the printer's alert table, by severity.");
     for (const auto& [severity, count] : counts) w.sample({{"severity", severity}}, count);
     w.family("zil_alert_info", "gauge", "One alert of the printer's alert table; the value is always 1.");
     for (std::size_t i = 0; i < alerts.size(); ++i) {
         const ZilAlertInfo& a = alerts[i];
         w.sample({{"index", position(i)},
-                  {"severity", name_or_number(kSeverities, a.severity)},
-                  {"group", name_or_number(kAlertGroups, a.group)},
+                  {"severity", severity_label(a.severity)},
+                  {"group", group_label(a.group)},
                   {"location", std::to_string(a.location)},
                   {"code", std::to_string(a.code)},
                   {"description", text(a.description)}},
@@ -194,7 +152,7 @@ void device_series(ExpositionWriter& w, const std::vector<ZilDeviceInfo>& device
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const ZilDeviceInfo& d = devices[i];
         w.sample({{"index", position(i)},
-                  {"type", name_or_number(kDeviceTypes, d.type)},
+                  {"type", device_type_label(d.type)},
                   {"description", text(d.description)}},
                  d.status);
     }
