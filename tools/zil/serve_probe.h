@@ -30,7 +30,10 @@ struct ProbeResult {
 // it, may use at most half of what remains of the budget (and at most the
 // module's timeout per attempt). Before a part whose worst case no longer
 // fits in what remains, the printer is opened again with a shorter wait; when
-// even the shortest wait does not fit, the remaining parts are not read.
+// even the shortest wait does not fit, the remaining parts are not read. A
+// table walk is several exchanges at the wait of its part, so a slow printer
+// that keeps answering can still run over: the server answers at the
+// deadline all the same.
 ProbeResult run_probe(const std::string& shown, const Destination& destination, const SnmpModule& module,
                       ProbeClock::time_point start, ProbeClock::time_point deadline);
 
