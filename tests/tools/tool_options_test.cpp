@@ -135,6 +135,41 @@ TEST(ToolOptions, DoubleDashBeforeTheCommandAndPollOptions) {
     }
 }
 
+TEST(ToolOptions, ServeOptionsAndSnmpSettingsOnlyFromItsFile) {
+    ToolOptions o;
+    ASSERT_TRUE(parse({"serve", "--listen", "[::1]:9700", "--config", "m.conf", "--workers=3"}, &o).ok);
+    EXPECT_EQ(o.command, Command::Serve);
+    EXPECT_EQ(o.listen, "[::1]:9700");
+    EXPECT_EQ(o.config_path, "m.conf");
+    EXPECT_EQ(o.workers, 3);
+    EXPECT_TRUE(check_options(o).ok);
+    ToolOptions d;
+    ASSERT_TRUE(parse({"serve"}, &d).ok);
+    EXPECT_EQ(d.listen, "127.0.0.1:9631");
+    EXPECT_TRUE(d.config_path.empty());
+    EXPECT_EQ(d.workers, 16);
+
+    for (const auto& [args, sentence] :
+         {std::pair<std::vector<std::string>, const char*>{{"serve", "h"}, "too many operands"},
+          {{"serve", "--workers", "0"}, "--workers must be a number from 1 to 1024"},
+          {{"status", "h", "--listen", "127.0.0.1:1"}, "belong to 'zil serve'"},
+          {{"poll", "h", "--config", "f"}, "belong to 'zil serve'"}}) {
+        ToolOptions r;
+        const ParseResult result = parse(args, &r);
+        EXPECT_FALSE(result.ok) << sentence;
+        EXPECT_NE(result.error.find(sentence), std::string::npos) << result.error;
+    }
+    // The URL and the command line never carry SNMP settings for the probes.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"serve", "--community", "private"}, {"serve", "--v3", "--user", "u"}}) {
+        ToolOptions r;
+        ASSERT_TRUE(parse(args, &r).ok);
+        const ParseResult checked = check_options(r);
+        EXPECT_FALSE(checked.ok);
+        EXPECT_NE(checked.error.find("come from its --config file"), std::string::npos) << checked.error;
+    }
+}
+
 TEST(ToolOptions, RefusedWithASentence) {
     struct Case {
         std::vector<std::string> args;

@@ -13,6 +13,7 @@
 #include "poll_command.h"
 #include "printer_address.h"
 #include "printer_words.h"
+#include "serve.h"
 #include "status_json.h"
 #include "status_read.h"
 #include "text_form.h"
@@ -512,6 +513,17 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
     if (options.command == Command::None || options.command == Command::Help)
         return usage_failure(err, "no command given; see 'zil --help'");
     if (options.command == Command::Poll) return run_poll(options, out, err);
+    if (options.command == Command::Serve) {
+#ifdef _WIN32
+        return tool_failure(options, out, err, "'zil serve' is not available in the Windows build");
+#else
+        ServeOptions serve;
+        serve.listen = options.listen;
+        serve.config_path = options.config_path;
+        serve.workers = options.workers;
+        return run_serve(serve, err);
+#endif
+    }
     Target target;
     target.destination.protocol = options.protocol;
     if (!options.operands.empty()) {
@@ -537,7 +549,8 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
     case Command::Charset: return run_charset(options, target, out, err);
     case Command::None:
     case Command::Help:
-    case Command::Poll: break;
+    case Command::Poll:
+    case Command::Serve: break;
     }
     return usage_failure(err, "no command given; see 'zil --help'");
 }

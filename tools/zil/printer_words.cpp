@@ -77,7 +77,48 @@ constexpr const char* kErrorBits[] = {
     "input tray missing", "output tray missing", "marker supply missing", "output near full",
     "output full",        "input tray empty",    "overdue preventive maintenance"};
 
+// The MIBs' names.
+
+constexpr CodeWord kUnitNames[] = {
+    {1, "other"},          {2, "unknown"},     {3, "tenThousandthsOfInches"}, {4, "micrometers"},
+    {7, "impressions"},    {8, "sheets"},      {11, "hours"},                 {12, "thousandthsOfOunces"},
+    {13, "tenthsOfGrams"}, {14, "hundrethsOfFluidOunces"}, {15, "tenthsOfMilliliters"},
+    {16, "feet"},          {17, "meters"},     {18, "items"},                 {19, "percent"}};
+
+constexpr CodeWord kSeverityNames[] = {
+    {1, "other"}, {3, "critical"}, {4, "warning"}, {5, "warningBinaryChangeEvent"}};
+
+constexpr CodeWord kAlertGroupNames[] = {
+    {1, "other"},           {3, "hostResourcesMIBStorageTable"}, {4, "hostResourcesMIBDeviceTable"},
+    {5, "generalPrinter"},  {6, "cover"},                        {7, "localization"},
+    {8, "input"},           {9, "output"},                       {10, "marker"},
+    {11, "markerSupplies"}, {12, "markerColorant"},              {13, "mediaPath"},
+    {14, "channel"},        {15, "interpreter"},                 {16, "consoleDisplayBuffer"},
+    {17, "consoleLights"},  {18, "alert"},                       {30, "finDevice"},
+    {31, "finSupply"},      {32, "finSupplyMediaInput"},         {33, "finAttribute"}};
+
+// The library gives 0 for a type outside hrDeviceTypes.
+constexpr CodeWord kDeviceTypeNames[] = {
+    {1, "other"},        {2, "unknown"},      {3, "processor"},       {4, "network"},     {5, "printer"},
+    {6, "diskStorage"},  {10, "video"},       {11, "audio"},          {12, "coprocessor"}, {13, "keyboard"},
+    {14, "modem"},       {15, "parallelPort"}, {16, "pointing"},      {17, "serialPort"}, {18, "tape"},
+    {19, "clock"},       {20, "volatileMemory"}, {21, "nonVolatileMemory"}};
+
+constexpr const char* kErrorBitNames[] = {
+    "lowPaper",         "noPaper",           "lowToner",            "noToner",
+    "doorOpen",         "jammed",            "offline",             "serviceRequested",
+    "inputTrayMissing", "outputTrayMissing", "markerSupplyMissing", "outputNearFull",
+    "outputFull",       "inputTrayEmpty",    "overduePreventMaint"};
+
 }  // namespace
+
+const char* capacity_unit_name(std::int32_t code) { return find_word(kUnitNames, code); }
+const char* alert_severity_name(std::int32_t code) { return find_word(kSeverityNames, code); }
+const char* alert_group_name(std::int32_t code) { return find_word(kAlertGroupNames, code); }
+const char* device_type_name(std::int32_t code) { return find_word(kDeviceTypeNames, code); }
+const char* detected_error_name(std::size_t bit) {
+    return bit < std::size(kErrorBitNames) ? kErrorBitNames[bit] : "";
+}
 
 const char* printer_status_word(std::int32_t code) { return find_word(kPrinterStatus, code); }
 const char* device_status_word(std::int32_t code) { return find_word(kDeviceStatus, code); }

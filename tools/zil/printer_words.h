@@ -1,6 +1,7 @@
 // Words for the numbers of the Host Resources and Printer MIBs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@ const char* alert_severity_word(std::int32_t code);   // prtAlertSeverityLevel
 const char* alert_group_word(std::int32_t code);      // prtAlertGroup
 const char* alert_code_word(std::int32_t code);       // prtAlertCode
 const char* charset_word(std::int32_t mib_enum);      // IANA character set
+
+// The MIBs' own enumeration names, for machine-read labels; "" when the code
+// has none.
+const char* capacity_unit_name(std::int32_t code);  // PrtCapacityUnitTC, PrtMarkerSuppliesSupplyUnitTC
+const char* alert_severity_name(std::int32_t code); // PrtAlertSeverityLevelTC
+const char* alert_group_name(std::int32_t code);    // PrtAlertGroupTC
+const char* device_type_name(std::int32_t code);    // hrDeviceTypes
+// Bit `bit` of hrPrinterDetectedErrorState (0 is the high bit of the first
+// byte): "lowPaper" ... "overduePreventMaint"; "" past the last named bit.
+const char* detected_error_name(std::size_t bit);
 
 // The conditions set in hrPrinterDetectedErrorState (bit 0 is the high bit
 // of the first byte), in bit order.

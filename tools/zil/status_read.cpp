@@ -1,6 +1,7 @@
 #include "status_read.h"
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "text_form.h"
@@ -101,16 +102,27 @@ const OptionValue* first_option_failure(const OptionsReport& r) {
 }
 
 StatusReport read_status(CZilHandle* h) {
+    return read_status(h, [](StatusPart) { return std::int32_t{ZIL_OK}; });
+}
+
+StatusReport read_status(CZilHandle* h, const StatusPartGate& gate) {
     StatusReport r;
-    r.printer_status = ZilGetPrinterInfo(h, &r.printer);
+    auto records = [&](StatusPart part, auto& list, auto count_fn, auto get_fn) {
+        using Record = typename std::remove_reference_t<decltype(list.records)>::value_type;
+        if (const std::int32_t status = gate(part); status != ZIL_OK) list.status = status;
+        else list = read_records<Record>(h, count_fn, get_fn);
+    };
+    r.printer_status = gate(StatusPart::Printer);
+    if (r.printer_status == ZIL_OK) r.printer_status = ZilGetPrinterInfo(h, &r.printer);
     if (r.printer_status != ZIL_OK) r.printer = ZilPrinterInfo{};
-    r.inputs = read_records<ZilInputTrayInfo>(h, ZilGetNumberOfInputTrayInfo, ZilGetInputTrayInfo);
-    r.outputs = read_records<ZilOutputTrayInfo>(h, ZilGetNumberOfOutputTrayInfo, ZilGetOutputTrayInfo);
-    r.toners = read_records<ZilTonerInfo>(h, ZilGetNumberOfTonerInfo, ZilGetTonerInfo);
-    r.alerts = read_records<ZilAlertInfo>(h, ZilGetNumberOfAlertInfo, ZilGetAlertInfo);
-    r.storage = read_records<ZilStorageInfo>(h, ZilGetNumberOfStorageInfo, ZilGetStorageInfo);
-    r.devices = read_records<ZilDeviceInfo>(h, ZilGetNumberOfDeviceInfo, ZilGetDeviceInfo);
-    r.options = read_options(h);
+    records(StatusPart::InputTrays, r.inputs, ZilGetNumberOfInputTrayInfo, ZilGetInputTrayInfo);
+    records(StatusPart::OutputTrays, r.outputs, ZilGetNumberOfOutputTrayInfo, ZilGetOutputTrayInfo);
+    records(StatusPart::Toners, r.toners, ZilGetNumberOfTonerInfo, ZilGetTonerInfo);
+    records(StatusPart::Alerts, r.alerts, ZilGetNumberOfAlertInfo, ZilGetAlertInfo);
+    records(StatusPart::Storage, r.storage, ZilGetNumberOfStorageInfo, ZilGetStorageInfo);
+    records(StatusPart::Devices, r.devices, ZilGetNumberOfDeviceInfo, ZilGetDeviceInfo);
+    if (const std::int32_t status = gate(StatusPart::Options); status != ZIL_OK) r.options.refresh_status = status;
+    else r.options = read_options(h);
     return r;
 }
 

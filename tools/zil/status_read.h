@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,14 @@ OptionsReport read_options(CZilHandle* h);
 const OptionValue* first_option_failure(const OptionsReport& r);
 // Reads the printer state, the six tables and the options of the open device.
 StatusReport read_status(CZilHandle* h);
+
+// The parts of a status read, in the order read_status reads them.
+enum class StatusPart { Printer, InputTrays, OutputTrays, Toners, Alerts, Storage, Devices, Options };
+
+// Asked before each part: ZIL_OK reads it; any other code skips the part and
+// becomes its status. Lets a caller leave parts out or stop when out of time.
+using StatusPartGate = std::function<std::int32_t(StatusPart)>;
+StatusReport read_status(CZilHandle* h, const StatusPartGate& gate);
 // Whether any part of the report failed.
 bool status_failed(const StatusReport& r);
 

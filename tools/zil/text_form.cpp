@@ -69,6 +69,24 @@ std::string display_text(const char* field, std::size_t size) {
     return out;
 }
 
+std::string utf8_text(const char* field, std::size_t size) {
+    const std::size_t len = strnlen(field, size);
+    const auto* p = reinterpret_cast<const unsigned char*>(field);
+    std::string out;
+    for (std::size_t i = 0; i < len;) {
+        if (p[i] < 0x80) {
+            out += field[i++];
+        } else if (std::size_t n = utf8_sequence(p + i, len - i); n > 0) {
+            out.append(field + i, n);
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 bool parse_display_text(const std::string& text, std::string* out) {
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); ++i) {

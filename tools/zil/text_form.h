@@ -19,6 +19,11 @@ std::string display_text(const char (&field)[N]) {
     return display_text(field, N);
 }
 
+// A NUL-terminated field of at most `size` bytes as valid UTF-8 for readers
+// that take any text but no escapes: valid UTF-8 passes unchanged, and each
+// byte that does not begin a valid sequence becomes U+FFFD.
+std::string utf8_text(const char* field, std::size_t size);
+
 // Reverses display_text: \xHH gives one byte, \\ a backslash. False (and
 // `out` unchanged) for a malformed escape or a zero byte.
 bool parse_display_text(const std::string& text, std::string* out);

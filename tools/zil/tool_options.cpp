@@ -8,6 +8,8 @@
 #include <iterator>
 #include <memory>
 
+#include "serve.h"
+
 namespace zil_tool {
 
 namespace {
@@ -105,6 +107,22 @@ constexpr CommandWord kCommands[] = {
      "Each target is polled once, however often it is named. A progress bar goes to standard\n"
      "error when that is a terminal. Ctrl-C stops, prints what is done and exits 130.\n"
      "Exit code 0 when every target is a supported printer that answered, 1 otherwise."},
+    {"serve", Command::Serve, 0, 0, "[--listen ADDRESS:PORT] [--config FILE] [--workers N]",
+     "a Prometheus exporter: /probe?target=ADDRESS reads one printer",
+#ifdef _WIN32
+     "Not available in the Windows build of zil: its HTTP library is built for Linux only.\n"
+#endif
+     "Serves HTTP at ADDRESS:PORT (default 127.0.0.1:9631). /probe?target=ADDRESS reads that\n"
+     "printer and answers in the Prometheus text format (module=NAME picks an SNMP module of the\n"
+     "--config file, timeout=SECONDS the probe's budget); /metrics has the exporter's own series;\n"
+     "/ a page with a form. SNMP settings come only from the --config file (without one: SNMPv1,\n"
+     "community \"public\"), never from the URL; pass phrases never appear in a page or the log.\n"
+     "A probe ends within the smaller of timeout= and the X-Prometheus-Scrape-Timeout-Seconds\n"
+     "header (default 10 s, at most 120 s); when every worker is busy a probe gets 503 at once.\n"
+     "The --config file holds modules: a [NAME] line, then key = value lines: version (1, 2c\n"
+     "or 3), community, or user, level, auth, priv, auth_pass_file, priv_pass_file, context;\n"
+     "timeout (ms per attempt) and retries. Without module= a probe uses the first module.\n"
+     "Pass-phrase files are read once at start. Ctrl-C or SIGTERM stops the server."},
     {"help", Command::Help, 0, 1, "[COMMAND]", "help of the tool or of one command", ""},
 };
 
@@ -120,6 +138,7 @@ const CommandWord* find_command(const std::string& word) {
 struct ParseState {
     bool filter_given = false;
     bool poll_option_given = false;
+    bool serve_option_given = false;
     bool auth_pass_given = false;
     bool priv_pass_given = false;
     ParseResult first_failure;
@@ -269,6 +288,30 @@ constexpr OptionSpec kOptions[] = {
          s->poll_option_given = true;
          if (!parse_int(v, 1, kMaxMaxTargets, &o->max_targets))
              return fail("--max-targets must be a number from 1 to " + std::to_string(kMaxMaxTargets));
+         return ParseResult{};
+     }},
+    {"--listen", "ADDRESS:PORT", false, "Exporter", Command::Serve,
+     "where the exporter listens (default 127.0.0.1:9631; [IPV6]:PORT)",
+     [](ToolOptions* o, ParseState* s, const char* v) {
+         s->serve_option_given = true;
+         if (*v == '\0') return fail("--listen needs ADDRESS:PORT");
+         o->listen = v;
+         return ParseResult{};
+     }},
+    {"--config", "FILE", false, "Exporter", Command::Serve,
+     "SNMP modules of the probes (version, community or SNMPv3 user, pass-phrase files)",
+     [](ToolOptions* o, ParseState* s, const char* v) {
+         s->serve_option_given = true;
+         if (*v == '\0') return fail("--config needs a file name");
+         o->config_path = v;
+         return ParseResult{};
+     }},
+    {"--workers", "N", false, "Exporter", Command::Serve,
+     "probes at the same time; more get 503 at once (default 16)",
+     [](ToolOptions* o, ParseState* s, const char* v) {
+         s->serve_option_given = true;
+         if (!parse_int(v, 1, kMaxServeWorkers, &o->workers))
+             return fail("--workers must be a number from 1 to " + std::to_string(kMaxServeWorkers));
          return ParseResult{};
      }},
 };
@@ -469,6 +512,8 @@ ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
         return fail("--oid-prefix belongs to 'zil discover'");
     if (state.poll_option_given && out->command != Command::Poll)
         return fail("--targets, --parallel and --max-targets belong to 'zil poll'");
+    if (state.serve_option_given && out->command != Command::Serve)
+        return fail("--listen, --config and --workers belong to 'zil serve'");
     return {};
 }
 
@@ -515,6 +560,8 @@ ParseResult check_options(const ToolOptions& o) {
     const bool any_v3 = !o.user.empty() || o.level >= 0 || o.auth >= 0 || o.priv >= 0 || !o.auth_pass.empty() ||
                         !o.priv_pass.empty() || !o.auth_pass_file.empty() || !o.priv_pass_file.empty() ||
                         o.ask_pass || !o.context.empty();
+    if (o.command == Command::Serve && (o.v3 || any_v3 || !o.community.empty() || !o.write_community.empty()))
+        return fail("the SNMP settings of 'zil serve' come from its --config file");
     if (any_v3 && !o.v3) return fail("SNMPv3 options (--user, --level, --auth, --priv, pass phrases, --context) need --v3");
     if (o.user.size() > kMaxUser) return fail("--user must be at most " + std::to_string(kMaxUser) + " characters");
     if (o.context.size() > kMaxContext)

@@ -7,7 +7,7 @@
 
 namespace zil_tool {
 
-enum class Command { None, Help, Discover, Status, Jobs, Cancel, Charset, Poll };
+enum class Command { None, Help, Discover, Status, Jobs, Cancel, Charset, Poll, Serve };
 
 struct ToolOptions {
     Command command = Command::None;
@@ -44,6 +44,11 @@ struct ToolOptions {
     std::string targets_file;             // one target a line; "-": standard input
     std::int32_t parallel = 32;           // workers
     std::int32_t max_targets = 65536;     // a /16 at most unless raised
+
+    // serve
+    std::string listen = "127.0.0.1:9631";
+    std::string config_path;              // SNMP settings of the probes; empty: SNMPv1, "public"
+    std::int32_t workers = 16;            // probes at once
 };
 
 struct ParseResult {

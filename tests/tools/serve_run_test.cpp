@@ -1,0 +1,424 @@
+// The exporter as a process in a network namespace of this test, with two
+// simulated printers (127.0.0.2 and 127.0.0.3, different toner levels):
+// its pages pass promtool, a real Prometheus scrapes both printers through
+// the usual relabelling, bad requests get 400 with a sentence, a full pool
+// 503, a bad module file stops the start, and signals stop it cleanly.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/netns.h"
+#include "support/scripted_agent.h"
+#include "support/snmpsim_agent.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using zil_test::ChildProcess;
+using zil_test::CommandResult;
+
+constexpr char kExporter[] = "127.0.0.1";
+constexpr int kPort = 9631;
+constexpr int kWaitMs = 15000;
+
+// Waits, in steps of 50 ms, until `done` holds or `limit_ms` passed.
+bool wait_for(const std::function<bool()>& done, int limit_ms) {
+    for (int waited = 0; waited < limit_ms; waited += 50) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Second printer: the first one's data with another black toner level.
+std::string second_printer_data(const std::string& path) {
+    std::ifstream in(zil_test::fixture_path("printer.snmprec"));
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "1.3.6.1.2.1.43.11.1.1.9.1.1|2|600") line = "1.3.6.1.2.1.43.11.1.1.9.1.1|2|300";
+        out += line + "\n";
+    }
+    return zil_test::write_file(path, out) ? path : std::string();
+}
+
+struct Exporter {
+    ChildProcess process;
+    std::string log_path;
+
+    // Starts the exporter in the namespace and waits for its ready line.
+    bool start(const std::string& netns, const std::vector<std::string>& args, std::string* error) {
+        std::vector<std::string> argv = {ZIL_TOOL_PATH, "serve"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        if (!process.start(argv, log_path, netns)) {
+            *error = process.error();
+            return false;
+        }
+        if (wait_for([&] { return contains(log(), "listening on") || !process.running(); }, kWaitMs) &&
+            contains(log(), "listening on"))
+            return true;
+        *error = "the exporter did not start: " + log();
+        return false;
+    }
+    std::string log() const { return zil_test::read_file(log_path); }
+};
+
+struct Answer {
+    int status = -1;
+    std::string body;
+    std::string content_type;
+};
+
+// One GET from this thread, which is inside the namespace.
+Answer get(int port, const std::string& path, const httplib::Headers& headers = {}) {
+    httplib::Client client(kExporter, port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(30);
+    Answer a;
+    if (auto res = client.Get(path.c_str(), headers)) {
+        a.status = res->status;
+        a.body = res->body;
+        a.content_type = res->get_header_value("Content-Type");
+    }
+    return a;
+}
+
+class ServeRunTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        setup_ = new zil_test::SuiteSetup;
+        netns_ = new zil_test::Netns("serve");
+        if (!setup_->require(*netns_, "namespace")) return;
+        dir_ = new zil_test::TempDir("zil-serve-");
+        const std::string second = second_printer_data(dir_->file("second.snmprec"));
+        first_ = new zil_test::SnmpsimAgent(
+            zil_test::SnmpsimAgent::Options::in_namespace(netns_->name(), "127.0.0.2", 161));
+        if (!setup_->require(*first_, "printer at 127.0.0.2")) return;
+        auto options = zil_test::SnmpsimAgent::Options::in_namespace(netns_->name(), "127.0.0.3", 161);
+        options.data = {{"public", second}};
+        second_ = new zil_test::SnmpsimAgent(options);
+        if (!setup_->require(*second_, "printer at 127.0.0.3")) return;
+
+        // snmpsim's own SNMPv3 user; the context selects the data.
+        zil_test::write_file(dir_->file("auth.txt"), "auctoritas\n");
+        zil_test::write_file(dir_->file("priv.txt"), "privatus\n");
+        zil_test::write_file(dir_->file("zil.conf"),
+                             "[public]\nversion = 1\n"
+                             "[v3]\nversion = 3\nuser = simulator\nlevel = authPriv\nauth = md5\npriv = des\n"
+                             "auth_pass_file = auth.txt\npriv_pass_file = priv.txt\ncontext = public\n");
+        exporter_ = new Exporter;
+        exporter_->log_path = dir_->file("exporter.log");
+        std::string error;
+        if (!exporter_->start(netns_->name(),
+                              {"--listen", std::string(kExporter) + ":" + std::to_string(kPort), "--config",
+                               dir_->file("zil.conf")},
+                              &error))
+            setup_error_ = error;
+    }
+    static void TearDownTestSuite() {
+        delete exporter_;
+        delete first_;
+        delete second_;
+        delete netns_;
+        delete dir_;
+        delete setup_;
+        exporter_ = nullptr;
+        first_ = second_ = nullptr;
+        netns_ = nullptr;
+        dir_ = nullptr;
+        setup_ = nullptr;
+    }
+
+protected:
+    void SetUp() override {
+        ZIL_REQUIRE_NETNS(*setup_);
+        ASSERT_EQ(setup_error_, "");
+        inside_ = std::make_unique<zil_test::NetnsScope>(netns_->name());
+        ASSERT_TRUE(inside_->ok()) << inside_->error();
+    }
+    void TearDown() override { inside_.reset(); }
+
+    // promtool's verdict on a page.
+    static void expect_promtool_accepts(const std::string& page, const std::string& name) {
+        const std::string path = dir_->file(name + ".txt");
+        ASSERT_TRUE(zil_test::write_file(path, page));
+        const CommandResult r = zil_test::run_command({"sh", "-c", "promtool check metrics < '" + path + "'"}, 30000);
+        EXPECT_EQ(r.exit_code, 0) << name << ": " << r.output << "\n" << page;
+    }
+
+    inline static zil_test::SuiteSetup* setup_ = nullptr;
+    inline static zil_test::Netns* netns_ = nullptr;
+    inline static zil_test::TempDir* dir_ = nullptr;
+    inline static zil_test::SnmpsimAgent* first_ = nullptr;
+    inline static zil_test::SnmpsimAgent* second_ = nullptr;
+    inline static Exporter* exporter_ = nullptr;
+    inline static std::string setup_error_;
+    std::unique_ptr<zil_test::NetnsScope> inside_;
+};
+
+TEST_F(ServeRunTest, PagesOfBothPrintersPassPromtool) {
+    struct PageCase {
+        const char* path;
+        std::vector<std::string> present;
+    };
+    const std::string black = "zil_supply_level{index=\"1\",description=\"Black Toner Cartridge\",unit=\"";
+    const PageCase cases[] = {
+        {"/probe?target=127.0.0.2",
+         {"zil_up 1\n", "# TYPE zil_supply_level gauge\n", black, "\"} 600\n", "zil_printer_status 3\n",
+          "zil_printer_detected_error{condition=\"inputTrayMissing\"} 1\n", "zil_input_tray_level{index=\"1\"",
+          "zil_alerts{severity=\"critical\"}", "zil_alert_info{index=\"1\"", "zil_device_status{index=\"1\"",
+          "zil_output_tray_status{index=\"1\""}},
+        {"/probe?target=127.0.0.3&module=public", {"zil_up 1\n", black, "\"} 300\n"}},
+        {"/probe?target=127.0.0.2&module=v3", {"zil_up 1\n", black, "\"} 600\n"}},
+        {"/probe?target=127.0.0.9&timeout=1", {"zil_up 0\n", "zil_probe_duration_seconds "}},
+        {"/metrics",
+         {"zil_exporter_probes_total ", "zil_exporter_probe_duration_seconds_bucket{le=\"+Inf\"} ",
+          "zil_exporter_probe_errors_total{reason=\"open\"} 1\n", "zil_exporter_workers 16\n"}},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Answer a = get(kPort, c.path);
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(a.content_type, "text/plain; version=0.0.4; charset=utf-8");
+        for (const std::string& s : c.present) EXPECT_TRUE(contains(a.body, s)) << s << "\n" << a.body;
+        // Pass phrases never reach a page.
+        EXPECT_FALSE(contains(a.body, "auctoritas") || contains(a.body, "privatus"));
+        expect_promtool_accepts(a.body, std::string("page") + std::to_string(&c - cases));
+    }
+
+    const Answer index = get(kPort, "/");
+    EXPECT_EQ(index.status, 200);
+    EXPECT_EQ(index.content_type, "text/html; charset=utf-8");
+    for (const char* s : {"<form action=\"probe\"", "name=\"target\"", "<option>public</option><option>v3</option>",
+                          "href=\"metrics\""})
+        EXPECT_TRUE(contains(index.body, s)) << s << "\n" << index.body;
+
+    // The silent address is in the log with its sentence; no pass phrase is.
+    const std::string log = exporter_->log();
+    EXPECT_TRUE(contains(log, "zil serve: probe of 127.0.0.9 (module public): cannot open the printer at 127.0.0.9: "
+                              "the device did not answer"))
+        << log;
+    EXPECT_FALSE(contains(log, "auctoritas") || contains(log, "privatus")) << log;
+}
+
+TEST_F(ServeRunTest, BadRequestsGetASentence) {
+    struct BadCase {
+        std::string path;
+        httplib::Headers headers;
+        int status;
+        std::string sentence;
+    };
+    const BadCase cases[] = {
+        {"/probe", {}, 400, "The target parameter is missing: ask for /probe?target=ADDRESS.\n"},
+        {"/probe?target=", {}, 400, "The target parameter is missing: ask for /probe?target=ADDRESS.\n"},
+        {"/probe?target=256.1.1.1", {}, 400, "Bad target: \"256.1.1.1\" is not an address: give"},
+        {"/probe?target=127.0.0.2:161", {}, 400, "Bad target: \"127.0.0.2:161\" names a port"},
+        {"/probe?target=127.0.0.2&module=nope", {}, 400,
+         "There is no module \"nope\": the modules are public, v3.\n"},
+        {"/probe?target=127.0.0.2&timeout=0", {}, 400,
+         "The timeout parameter must be a number of seconds above 0 and at most 120.\n"},
+        {"/probe?target=127.0.0.2&timeout=soon", {}, 400, "The timeout parameter must be a number"},
+        {"/probe?target=127.0.0.2", {{"X-Prometheus-Scrape-Timeout-Seconds", "-1"}}, 400,
+         "The X-Prometheus-Scrape-Timeout-Seconds header must be a number of seconds above 0.\n"},
+        {"/elsewhere", {}, 404, "Not found: the pages are /, /probe and /metrics.\n"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Answer a = get(kPort, c.path, c.headers);
+        EXPECT_EQ(a.status, c.status);
+        EXPECT_EQ(a.content_type, "text/plain; charset=utf-8");
+        EXPECT_EQ(a.body.rfind(c.sentence, 0), 0u) << a.body;
+    }
+    // Nothing broke: the next probe is answered, and the refusals are counted.
+    EXPECT_TRUE(contains(get(kPort, "/probe?target=127.0.0.2").body, "zil_up 1\n"));
+    const std::string metrics = get(kPort, "/metrics").body;
+    EXPECT_TRUE(contains(metrics, "zil_exporter_requests_refused_total{reason=\"bad_request\"} ")) << metrics;
+    EXPECT_FALSE(contains(metrics, "zil_exporter_requests_refused_total{reason=\"bad_request\"} 0\n")) << metrics;
+}
+
+// The budget, from the parameter or Prometheus' header, bounds the probe of a
+// printer that does not answer; the page still comes, with zil_up 0.
+TEST_F(ServeRunTest, SilentPrinterProbeEndsWithinItsBudget) {
+    struct BudgetCase {
+        const char* path;
+        httplib::Headers headers;
+        double budget;
+    };
+    const BudgetCase cases[] = {
+        {"/probe?target=127.0.0.9&timeout=2", {}, 2},
+        {"/probe?target=127.0.0.9", {{"X-Prometheus-Scrape-Timeout-Seconds", "1.5"}}, 1.5},
+        {"/probe?target=127.0.0.9&timeout=30", {{"X-Prometheus-Scrape-Timeout-Seconds", "1"}}, 1},
+    };
+    for (const BudgetCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Answer a = get(kPort, c.path, c.headers);
+        ASSERT_EQ(a.status, 200);
+        EXPECT_TRUE(contains(a.body, "zil_up 0\n")) << a.body;
+        const std::size_t at = a.body.find("\nzil_probe_duration_seconds ");
+        ASSERT_NE(at, std::string::npos) << a.body;
+        const double seconds = std::stod(a.body.substr(at + 28));
+        EXPECT_LT(seconds, c.budget) << a.body;
+    }
+}
+
+// A printer that answers every request, but slowly: within a short budget the
+// exchanges get shorter waits and the parts left are not read, so the page
+// comes in time; with time enough the same printer is up.
+TEST_F(ServeRunTest, SlowPrinterProbeEndsWithinItsBudget) {
+    zil_test::ScriptedAgent::Options options;
+    options.address = "127.0.0.4";
+    options.port = 161;
+    options.netns = netns_->name();
+    options.delay_ms = 150;
+    zil_test::ScriptedAgent slow(options);
+    ASSERT_TRUE(slow.ok()) << slow.error();
+
+    Answer a = get(kPort, "/probe?target=127.0.0.4&timeout=1.2");
+    ASSERT_EQ(a.status, 200);
+    EXPECT_TRUE(contains(a.body, "zil_up 0\n")) << a.body;
+    std::size_t at = a.body.find("\nzil_probe_duration_seconds ");
+    ASSERT_NE(at, std::string::npos) << a.body;
+    EXPECT_LT(std::stod(a.body.substr(at + 28)), 1.2) << a.body;
+    EXPECT_TRUE(contains(exporter_->log(), "zil serve: probe of 127.0.0.4 (module public): ")) << exporter_->log();
+
+    a = get(kPort, "/probe?target=127.0.0.4&timeout=60");
+    EXPECT_TRUE(contains(a.body, "zil_up 1\n")) << a.body << exporter_->log();
+    EXPECT_TRUE(contains(a.body, "zil_printer_status 0\n")) << a.body;
+}
+
+TEST_F(ServeRunTest, FullPoolAnswers503AtOnce) {
+    Exporter one;
+    one.log_path = dir_->file("one-worker.log");
+    std::string error;
+    ASSERT_TRUE(one.start(netns_->name(), {"--listen", "127.0.0.1:9632", "--workers", "1"}, &error)) << error;
+    // One probe of a silent address holds the only worker.
+    Answer slow;
+    std::thread holder([&] {
+        zil_test::NetnsScope inside(netns_->name());
+        slow = get(9632, "/probe?target=127.0.0.9&timeout=5");
+    });
+    const bool busy = wait_for(
+        [] { return contains(get(9632, "/metrics").body, "zil_exporter_probes_in_progress 1\n"); }, kWaitMs);
+    Answer refused;
+    if (busy) refused = get(9632, "/probe?target=127.0.0.2");
+    holder.join();
+    ASSERT_TRUE(busy) << one.log();
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.body, "All 1 probe workers are busy: try again later, or start the exporter with more.\n");
+    EXPECT_TRUE(contains(slow.body, "zil_up 0\n")) << slow.body;
+    // The worker is free again.
+    EXPECT_TRUE(contains(get(9632, "/probe?target=127.0.0.2").body, "zil_up 1\n"));
+    EXPECT_TRUE(contains(get(9632, "/metrics").body, "zil_exporter_requests_refused_total{reason=\"busy\"} 1\n"));
+}
+
+TEST_F(ServeRunTest, StartUpRefusals) {
+    ASSERT_TRUE(zil_test::write_file(dir_->file("missing.conf"),
+                                     "[v3]\nversion = 3\nlevel = auth\nauth_pass_file = nowhere.txt\n"));
+    ASSERT_TRUE(zil_test::write_file(dir_->file("broken.conf"), "[a]\nversion = 1\ncommunity\n"));
+    struct StartCase {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string sentence;
+    };
+    const StartCase cases[] = {
+        {{"--listen", "127.0.0.1:9634", "--config", dir_->file("missing.conf")}, 1,
+         "zil: " + dir_->file("missing.conf") + ": module v3: cannot open the pass phrase file " +
+             dir_->file("nowhere.txt") + ": No such file or directory.\n"},
+        {{"--listen", "127.0.0.1:9634", "--config", dir_->file("broken.conf")}, 1,
+         "zil: " + dir_->file("broken.conf") + " line 3: expected KEY = VALUE, a [MODULE] line or a comment.\n"},
+        {{"--listen", "127.0.0.1:9634", "--config", dir_->file("none.conf")}, 1,
+         "zil: cannot read the configuration file " + dir_->file("none.conf") + ".\n"},
+        {{"--listen", "127.0.0.1:" + std::to_string(kPort)}, 1,
+         "zil: cannot listen on 127.0.0.1:9631: the address is not on this machine, or the port is taken or needs "
+         "privileges.\n"},
+        {{"--listen", "127.0.0.1"}, 2, "zil: --listen takes ADDRESS:PORT or [IPV6-ADDRESS]:PORT, not \"127.0.0.1\".\n"},
+        {{"--listen", "::1:9634"}, 2, "zil: --listen takes ADDRESS:PORT or [IPV6-ADDRESS]:PORT, not \"::1:9634\".\n"},
+        {{"--listen", "127.0.0.1:65536"}, 2, "zil: the port of --listen must be a number from 0 to 65535.\n"},
+        {{"--workers", "0"}, 2, "zil: --workers must be a number from 1 to 1024.\n"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        std::vector<std::string> argv = {ZIL_TOOL_PATH, "serve"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const CommandResult r = zil_test::run_command(argv, kWaitMs, netns_->name());
+        ASSERT_FALSE(r.timed_out) << r.output;
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.output, c.sentence);
+    }
+}
+
+TEST_F(ServeRunTest, SignalsStopTheServerCleanly) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        Exporter e;
+        e.log_path = dir_->file("signal-" + std::to_string(sig) + ".log");
+        std::string error;
+        ASSERT_TRUE(e.start(netns_->name(), {"--listen", "[::1]:9635"}, &error)) << error;
+        EXPECT_TRUE(contains(e.log(), "listening on http://[::1]:9635/ (16 workers; modules default)")) << e.log();
+        ASSERT_EQ(::kill(e.process.pid(), sig), 0);
+        int status = -1;
+        ASSERT_TRUE(e.process.wait_exit(kWaitMs, &status)) << e.log();
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(contains(e.log(), "zil serve: stopped\n")) << e.log();
+    }
+}
+
+// A real Prometheus scrapes /probe for both printers through the relabelling
+// that multi-target exporters use, and its query API has both toner levels.
+TEST_F(ServeRunTest, PrometheusScrapesBothPrinters) {
+    const std::string config =
+        "global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\n"
+        "scrape_configs:\n"
+        "  - job_name: printers\n"
+        "    metrics_path: /probe\n"
+        "    params:\n      module: [public]\n"
+        "    static_configs:\n      - targets: ['127.0.0.2', '127.0.0.3']\n"
+        "    relabel_configs:\n"
+        "      - source_labels: [__address__]\n        target_label: __param_target\n"
+        "      - source_labels: [__param_target]\n        target_label: instance\n"
+        "      - target_label: __address__\n        replacement: 127.0.0.1:9631\n";
+    ASSERT_TRUE(zil_test::write_file(dir_->file("prometheus.yml"), config));
+    const std::string storage = zil_test::make_unique_dir(dir_->path(), "tsdb-");
+    ASSERT_FALSE(storage.empty());
+    ChildProcess prometheus;
+    const std::string log = dir_->file("prometheus.log");
+    ASSERT_TRUE(prometheus.start({"prometheus", "--config.file=" + dir_->file("prometheus.yml"),
+                                  "--storage.tsdb.path=" + storage, "--web.listen-address=127.0.0.1:9090"},
+                                 log, netns_->name()))
+        << prometheus.error();
+
+    auto level_of = [](const std::string& instance) {
+        httplib::Client client("127.0.0.1", 9090);
+        client.set_connection_timeout(2);
+        client.set_read_timeout(5);
+        const std::string query = "zil_supply_level{index=\"1\",instance=\"" + instance + "\",job=\"printers\"}";
+        auto res = client.Get(("/api/v1/query?query=" + httplib::detail::encode_query_param(query)).c_str());
+        return res && res->status == 200 ? res->body : std::string();
+    };
+    std::string first, second;
+    const bool both = wait_for(
+        [&] {
+            first = level_of("127.0.0.2");
+            second = level_of("127.0.0.3");
+            return contains(first, "\"600\"]") && contains(second, "\"300\"]");
+        },
+        60000);
+    EXPECT_TRUE(both) << first << "\n" << second << "\n" << zil_test::read_file_tail(log);
+    EXPECT_TRUE(contains(first, "\"description\":\"Black Toner Cartridge\"")) << first;
+    prometheus.stop();
+}
+
+}  // namespace
