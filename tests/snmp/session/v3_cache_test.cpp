@@ -15,6 +15,7 @@
 #include "snmp/session/v3_cache.h"
 #include "snmp/session/v3_engine.h"
 #include "snmp/session/v3_error_map.h"
+#include "snmp/session/v3_request.h"
 #include "snmp/session/v3_test_util.h"
 #include "support/agent_common.h"
 #include "support/scripted_agent.h"
@@ -293,6 +294,25 @@ TEST_F(V3Cache, DISABLED_PrintsTimePerRequest) {
                 "with cache %.3f / %.3f, ratio of medians %.2f\n",
                 kRounds, per_side[0].front(), per_side[0][kRounds / 2], per_side[1].front(), per_side[1][kRounds / 2],
                 per_side[0][kRounds / 2] / per_side[1][kRounds / 2]);
+}
+
+// A UDP peer named without a port is the one at port 161 (where Net-SNMP
+// sends then); other ports, hosts and users are other entries.
+TEST(V3CacheEntries, KeysOfPeersAndUsers) {
+    auto peer_of = [](const char* host, std::uint16_t port, const char* user = "shaaes") {
+        V3Spec conf;
+        conf.host = host;
+        conf.port = port;
+        Target target = v3_target(user_named(user), conf);
+        CLusV3Cache::Key key{};
+        return NLusV3Engine::cache_key(target.get(), &key) ? std::string(key.peer) + "/" + key.user : "none";
+    };
+    EXPECT_EQ(peer_of("127.0.0.2", 0), peer_of("127.0.0.2", 161));
+    EXPECT_EQ(peer_of("::1", 0), peer_of("::1", 161));
+    EXPECT_NE(peer_of("127.0.0.2", 0), peer_of("127.0.0.2", 1161));
+    EXPECT_NE(peer_of("127.0.0.2", 161), peer_of("127.0.0.3", 161));
+    EXPECT_NE(peer_of("127.0.0.2", 161), peer_of("127.0.0.2", 161, "md5des"));
+    EXPECT_NE(peer_of("127.0.0.2", 0), "none");
 }
 
 // Entries: replaced in place, least recently used dropped, wiped on drop.
