@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "device/usm_plugin.h"
 #include "snmp/session/v3_session.h"
 #include "support/agent_common.h"
 #include "support/printer_api_test.h"
 #include "support/snmpsim_agent.h"
 #include "support/snmpv3_users.h"
 #include "zil.h"
+#include "zil_options.h"
 
 namespace {
 
@@ -99,6 +101,28 @@ TEST_F(V3ApiTest, OpeningAndOptionsDiscoverOnce) {
     EXPECT_GE(lus_v3_requests_sent() - sent, 1u + 2u * 8u + 2u);
     EXPECT_EQ(lus_v3_requests_discovering() - discovering, 1u);
     ZilUnInit(handle);
+}
+
+// An option object that the application makes itself belongs to no handle:
+// it keeps no engine, and each of its requests finds the engine anew.
+TEST_F(V3ApiTest, AnApplicationsOwnOptionObjectKeepsNoEngine) {
+    IZilPluginUSM* plugin = zil_create_plugin_usm();
+    ASSERT_NE(plugin, nullptr);
+    const ZilUsmParameters usm = usm_of(sim_user(), "public");
+    plugin->set(kV3, &usm);
+    const std::uint64_t discovering = lus_v3_requests_discovering();
+    const std::uint64_t sent = lus_v3_requests_sent();
+    {
+        CZilMirrenHighOption option;
+        ASSERT_EQ(option.Init(kUdp, kPrinter, plugin, 1000, 1, 0), 0);
+        ASSERT_EQ(option.refresh_options(), 0);
+        std::int32_t value = -1;
+        ASSERT_EQ(option.get_option("MemorySizeInMByte", &value, 0), 0);
+        EXPECT_EQ(value, 1023);
+    }
+    EXPECT_GT(lus_v3_requests_sent() - sent, 1u);
+    EXPECT_EQ(lus_v3_requests_discovering() - discovering, lus_v3_requests_sent() - sent);
+    plugin->release();
 }
 
 // A wrong pass phrase neither spoils nor borrows the right one's engine on
