@@ -145,14 +145,7 @@ TEST_F(V3Cache, WrongPassPhraseThenTheRightOne) {
 // An agent restarted on the same port with another engine ID: the cached
 // engine is reported unknown, discovered again and the request answered.
 TEST_F(V3Cache, RestartedAgentIsDiscoveredAgain) {
-    auto start = [](const char* engine, std::uint16_t port) {
-        zil_test::SnmpdAgent::Options o;
-        o.port = port;
-        o.extra_config = zil_test::snmpd_v3_config(zil_test::v3_test_users());
-        o.extra_config.push_back(std::string("engineID ") + engine);
-        return std::make_unique<zil_test::SnmpdAgent>(o);
-    };
-    auto agent = start("zil-first-engine", 0);
+    auto agent = snmpd_with_engine("zil-first-engine", 0);
     ASSERT_TRUE(agent->ok()) << agent->error();
     const std::uint16_t port = agent->port();
     Cache cache = new_cache();
@@ -163,7 +156,7 @@ TEST_F(V3Cache, RestartedAgentIsDiscoveredAgain) {
     }
     agent->stop();
     agent.reset();
-    agent = start("zil-second-engine", port);
+    agent = snmpd_with_engine("zil-second-engine", port);
     ASSERT_TRUE(agent->ok()) << agent->error();
     SnmpLogCapture capture;
     for (const char* name : {"shaaes", "md5des", "noauth"}) {

@@ -192,14 +192,7 @@ TEST(V3StaleWait, EndsAtThePeersAnswerForAnotherEngineOnly) {
 // answer rather than at the time-out (5 s, no retry), and the engine was
 // discovered once more.
 TEST(V3StaleWait, RestartedAgentIsAskedAgainAtItsFirstAnswer) {
-    auto start = [](const char* engine, std::uint16_t port) {
-        zil_test::SnmpdAgent::Options o;
-        o.port = port;
-        o.extra_config = zil_test::snmpd_v3_config(zil_test::v3_test_users());
-        o.extra_config.push_back(std::string("engineID ") + engine);
-        return std::make_unique<zil_test::SnmpdAgent>(o);
-    };
-    auto agent = start("zil-engine-before", 0);
+    auto agent = snmpd_with_engine("zil-engine-before", 0);
     ASSERT_TRUE(agent->ok()) << agent->error();
     const std::uint16_t port = agent->port();
     std::unique_ptr<CLusV3Cache> cache(lus_create_v3_cache());
@@ -221,7 +214,7 @@ TEST(V3StaleWait, RestartedAgentIsAskedAgainAtItsFirstAnswer) {
     for (const char* name : users) ASSERT_EQ(get(name, &text), 0) << name;
     agent->stop();
     agent.reset();
-    agent = start("zil-engine-after", port);
+    agent = snmpd_with_engine("zil-engine-after", port);
     ASSERT_TRUE(agent->ok()) << agent->error();
     for (const char* name : users) {
         SCOPED_TRACE(name);
