@@ -3,7 +3,7 @@
 #include <new>
 
 #include "api/zil_handle.h"
-#include "device/handle_option.h"
+#include "device/option_v3_cache.h"
 #include "device/zil_device_status.h"
 #include "device/usm_plugin.h"
 #include "framework/status.h"
@@ -21,7 +21,7 @@ std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32
     // The objects of an earlier device go now: a status object left behind
     // would answer for another device than the option object.
     handle->set_status(nullptr);
-    CZilHandleOption* option = new (std::nothrow) CZilHandleOption();
+    CZilMirrenHighOption* option = new (std::nothrow) CZilMirrenHighOption();
     if (option == nullptr) return luc::kNoMemory;
     handle->set_option(option);
 
@@ -32,14 +32,17 @@ std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32
         const std::int32_t made = handle->make_v3_cache();
         if (made != luc::kOk) return made;
     }
-    // The model check and every option refresh use the handle's engines too.
-    option->set_v3_cache(handle->v3_cache());
 
     const char* read = handle->community(CZilHandle::COMMUNITY_GET_OPTION);
     const char* write = handle->community(CZilHandle::COMMUNITY_WRITE);
     if (read[0] != '\0') option->SetCommunityStr(read);
-    std::int32_t status = option->Init(transport, address, plugin, static_cast<std::uint32_t>(timeout),
-                                       static_cast<std::uint32_t>(retries), 0);
+    std::int32_t status = luc::kOk;
+    {
+        // The model check uses the handle's engines, as every later request.
+        const CZilOptionCacheScope scope(handle->v3_cache());
+        status = option->Init(transport, address, plugin, static_cast<std::uint32_t>(timeout),
+                              static_cast<std::uint32_t>(retries), 0);
+    }
     if (status != luc::kOk) return status;
 
     CZilDeviceStatus* device = zil_create_device_status(&status);
