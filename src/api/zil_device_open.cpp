@@ -3,6 +3,7 @@
 #include <new>
 
 #include "api/zil_handle.h"
+#include "device/option_v3_cache.h"
 #include "device/zil_device_status.h"
 #include "device/usm_plugin.h"
 #include "framework/status.h"
@@ -35,8 +36,13 @@ std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32
     const char* read = handle->community(CZilHandle::COMMUNITY_GET_OPTION);
     const char* write = handle->community(CZilHandle::COMMUNITY_WRITE);
     if (read[0] != '\0') option->SetCommunityStr(read);
-    std::int32_t status = option->Init(transport, address, plugin, static_cast<std::uint32_t>(timeout),
-                                       static_cast<std::uint32_t>(retries), 0);
+    std::int32_t status = luc::kOk;
+    {
+        // The model check uses the handle's engines, as every later request.
+        const CZilOptionCacheScope scope(handle->v3_cache());
+        status = option->Init(transport, address, plugin, static_cast<std::uint32_t>(timeout),
+                              static_cast<std::uint32_t>(retries), 0);
+    }
     if (status != luc::kOk) return status;
 
     CZilDeviceStatus* device = zil_create_device_status(&status);

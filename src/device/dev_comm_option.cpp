@@ -10,6 +10,7 @@
 #include "device/device_endpoint.h"
 #include "device/device_request.h"
 #include "device/medium_size.h"
+#include "device/option_v3_cache.h"
 #include "device/row_values.h"
 #include "device/text_copy.h"
 #include "device/usm_plugin.h"
@@ -159,7 +160,8 @@ std::int32_t CZilDevCommOption::refresh_options() {
 #define OPTION_CONNECTION()                                                                       \
     zil_make_connection(m_address, m_protocol, m_port, m_version, &m_v3_params,                   \
                         static_cast<std::int32_t>(m_timeout), static_cast<std::int32_t>(m_retries), \
-                        m_max_message_size, m_community_set ? m_community : nullptr)
+                        m_max_message_size, m_community_set ? m_community : nullptr,              \
+                        zil_option_v3_cache())
 
 std::int32_t CZilDevCommOption::refresh_system_attributes() {
     char text[sizeof m_data.sys_name] = {};

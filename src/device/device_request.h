@@ -42,7 +42,8 @@ void zil_read_usm(IZilPluginUSM* usm, std::int32_t* version, LucV3Params* params
 
 SZilConnection zil_make_connection(const char* address, std::int32_t protocol, std::uint16_t port,
                                    std::int32_t version, const LucV3Params* v3_params, std::int32_t timeout,
-                                   std::int32_t retries, std::uint32_t max_message_size, const char* community);
+                                   std::int32_t retries, std::uint32_t max_message_size, const char* community,
+                                   CLusV3Cache* v3_cache = nullptr);
 
 // Steps up to the OIDs: a ready component, or null with the logged status.
 ILucGetData* zil_begin_request(const SZilConnection& connection, const char* const* oids, std::size_t count,

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "device/usm_plugin.h"
 #include "snmp/session/v3_session.h"
 #include "support/agent_common.h"
 #include "support/printer_api_test.h"
 #include "support/snmpsim_agent.h"
 #include "support/snmpv3_users.h"
 #include "zil.h"
+#include "zil_options.h"
 
 namespace {
 
@@ -65,6 +67,80 @@ TEST_F(V3ApiTest, RequestsAfterTheFirstUseTheDevicesEngine) {
     ASSERT_EQ(ZilGetNumberOfTonerInfo(other, &toners), 0);
     EXPECT_GT(lus_v3_requests_discovering(), discovering);
     ZilUnInit(other);
+}
+
+// What `zil status` reads, options included: the handle discovers the
+// printer's engine once, at opening, and every later request uses it.
+TEST_F(V3ApiTest, OpeningAndOptionsDiscoverOnce) {
+    CZilHandle* handle = nullptr;
+    ASSERT_EQ(ZilInit(&handle), 0);
+    const std::uint64_t discovering = lus_v3_requests_discovering();
+    const std::uint64_t sent = lus_v3_requests_sent();
+    const ZilUsmParameters usm = usm_of(sim_user(), "public");
+    ASSERT_EQ(ZilInitDeviceEx(handle, kPrinter, kUdp, kV3, &usm, 1000, 1), 0);
+    EXPECT_EQ(ZilIsSupportedOID(handle, "1.3.6.1.4.1.297"), 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(ZilRefreshOptions(handle), 0);
+        std::int32_t value = -1;
+        ASSERT_EQ(ZilGetOptionValueInteger(handle, "MemorySizeInMByte", 0, &value), 0);
+        EXPECT_EQ(value, 1023);
+        std::int16_t flag = -1;
+        ASSERT_EQ(ZilGetOptionValueBoolean(handle, "Copier", 0, &flag), 0);
+        EXPECT_EQ(flag, 1);
+        char text[256] = {};
+        ASSERT_EQ(ZilGetOptionValueString(handle, "SysName", 0, text), 0);
+        EXPECT_STREQ(text, "zil-printer");
+    }
+    ZilPrinterInfo printer{};
+    ASSERT_EQ(ZilGetPrinterInfo(handle, &printer), 0);
+    std::int32_t toners = -1;
+    ASSERT_EQ(ZilGetNumberOfTonerInfo(handle, &toners), 0);
+    // Opening (1), two refreshes of four GETs and four walks, the printer and
+    // the toner table: far more than one request, one of them discovering.
+    EXPECT_GE(lus_v3_requests_sent() - sent, 1u + 2u * 8u + 2u);
+    EXPECT_EQ(lus_v3_requests_discovering() - discovering, 1u);
+    ZilUnInit(handle);
+}
+
+// An option object that the application makes itself belongs to no handle:
+// it keeps no engine, and each of its requests finds the engine anew.
+TEST_F(V3ApiTest, AnApplicationsOwnOptionObjectKeepsNoEngine) {
+    IZilPluginUSM* plugin = zil_create_plugin_usm();
+    ASSERT_NE(plugin, nullptr);
+    const ZilUsmParameters usm = usm_of(sim_user(), "public");
+    plugin->set(kV3, &usm);
+    const std::uint64_t discovering = lus_v3_requests_discovering();
+    const std::uint64_t sent = lus_v3_requests_sent();
+    {
+        CZilMirrenHighOption option;
+        ASSERT_EQ(option.Init(kUdp, kPrinter, plugin, 1000, 1, 0), 0);
+        ASSERT_EQ(option.refresh_options(), 0);
+        std::int32_t value = -1;
+        ASSERT_EQ(option.get_option("MemorySizeInMByte", &value, 0), 0);
+        EXPECT_EQ(value, 1023);
+    }
+    EXPECT_GT(lus_v3_requests_sent() - sent, 1u);
+    EXPECT_EQ(lus_v3_requests_discovering() - discovering, lus_v3_requests_sent() - sent);
+    plugin->release();
+}
+
+// A wrong pass phrase neither spoils nor borrows the right one's engine on
+// the same handle: the options are read after it, in either order.
+TEST_F(V3ApiTest, OptionsAfterAWrongPassPhrase) {
+    zil_test::V3User wrong = sim_user();
+    wrong.auth_pass = "not-the-pass-phrase";
+    const ZilUsmParameters bad = usm_of(wrong, "public");
+    const ZilUsmParameters good = usm_of(sim_user(), "public");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(ZilInitDeviceEx(handle_, kPrinter, kUdp, kV3, &bad, 500, 0), -203);
+        ASSERT_EQ(ZilInitDeviceEx(handle_, kPrinter, kUdp, kV3, &good, 1000, 1), 0);
+        ASSERT_EQ(ZilRefreshOptions(handle_), 0);
+        char text[256] = {};
+        ASSERT_EQ(ZilGetOptionValueString(handle_, "SysName", 0, text), 0);
+        EXPECT_STREQ(text, "zil-printer");
+    }
 }
 
 TEST_F(V3ApiTest, WrongPassPhraseFailsTheOpening) {

@@ -123,6 +123,19 @@ Step record_step(const char* name, int32_t (*read)(CZilHandle*, int32_t, Record*
     return s;
 }
 
+// A few options of the last refresh, with the status of each read.
+std::string option_values(CZilHandle* h) {
+    int32_t mb = -1, tray = -1;
+    int16_t copier = -1;
+    char name[256] = {};
+    std::ostringstream out;
+    out << ZilGetOptionValueInteger(h, "MemorySizeInMByte", 0, &mb) << ":" << mb << ","
+        << ZilGetOptionValueInteger(h, "InputTrayType", 1, &tray) << ":" << tray << ","
+        << ZilGetOptionValueBoolean(h, "Copier", 0, &copier) << ":" << copier << ","
+        << ZilGetOptionValueString(h, "SysName", 0, name) << ":" << name;
+    return out.str();
+}
+
 struct SweepStats {
     std::uint64_t allocations = 0;
     std::size_t points = 0;
@@ -293,6 +306,13 @@ TEST_F(OomSweepV3Test, DeviceOpeningAndWalks) {
     sweep(table_step("ZilGetNumberOfTonerInfo v3", ZilGetNumberOfTonerInfo, ZilGetTonerInfo));
 }
 
+// SNMPv3 option refresh: its requests use the engine and keys the opening
+// put in the handle's cache.
+TEST_F(OomSweepV3Test, OptionsRefresh) {
+    ASSERT_EQ(open(handle_), 0);
+    sweep({"ZilRefreshOptions v3", ZilRefreshOptions, option_values});
+}
+
 TEST_F(OomSweepTest, StatusTablesAndRecords) {
     ASSERT_EQ(open(handle_), 0);
     const Step steps[] = {
@@ -341,18 +361,7 @@ TEST_F(OomSweepTest, OptionsRefreshAndReads) {
     ASSERT_EQ(open(handle_), 0);
     auto text = std::make_shared<std::string>();
     const Step steps[] = {
-        {"ZilRefreshOptions", ZilRefreshOptions,
-         [](CZilHandle* h) {
-             int32_t mb = -1, tray = -1;
-             int16_t copier = -1;
-             char name[256] = {};
-             std::ostringstream out;
-             out << ZilGetOptionValueInteger(h, "MemorySizeInMByte", 0, &mb) << ":" << mb << ","
-                 << ZilGetOptionValueInteger(h, "InputTrayType", 1, &tray) << ":" << tray << ","
-                 << ZilGetOptionValueBoolean(h, "Copier", 0, &copier) << ":" << copier << ","
-                 << ZilGetOptionValueString(h, "SysName", 0, name) << ":" << name;
-             return out.str();
-         }},
+        {"ZilRefreshOptions", ZilRefreshOptions, option_values},
         {"ZilGetOptionValueInteger",
          [text](CZilHandle* h) {
              int32_t v = -1;

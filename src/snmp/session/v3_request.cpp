@@ -22,6 +22,7 @@ static_assert(SnmpV3Request::kOidCapacity == MAX_OID_LEN, "the OID buffer holds 
 namespace {
 
 constexpr std::size_t kProtocolOidLength = 10;
+constexpr std::uint16_t kDefaultUdpPort = 161;
 constexpr oid kAuthMd5[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 2};
 constexpr oid kAuthSha[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 3};
 constexpr oid kPrivDes[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 2};
@@ -102,7 +103,17 @@ bool cache_key(ILusSnmpTarget* target, CLusV3Cache::Key* out) {
     ILusV3Target* v3 = target->as_v3();
     if (v3 == nullptr) return false;
     std::memset(out, 0, sizeof *out);
-    if (peer_name(target->get_address(), target->get_port(), out->peer, sizeof out->peer) != luc::kOk) return false;
+    const ILucNetworkAddress* address = target->get_address();
+    std::uint16_t port = target->get_port();
+    // A UDP peer without a port is asked at Net-SNMP's default, 161: the same
+    // agent as the one named with it (a walk's next step names its peer by
+    // the reply's address alone).
+    if (port == 0 && address != nullptr && address->get_port() == 0 &&
+        (address->get_protocol() == ILucNetworkAddress::PROTOCOL_UDP ||
+         address->get_protocol() == ILucNetworkAddress::PROTOCOL_UDP6)) {
+        port = kDefaultUdpPort;
+    }
+    if (peer_name(address, port, out->peer, sizeof out->peer) != luc::kOk) return false;
     const char* name = v3->get_security_name();
     if (name == nullptr) name = "";
     const std::size_t name_length = std::strlen(name);

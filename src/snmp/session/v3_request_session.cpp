@@ -244,15 +244,20 @@ std::int32_t v3RequestSession::exchange(ILusPdu* pdu, ILusSnmpTarget* target, co
         if (cached == nullptr) g_requests_discovering.fetch_add(1, std::memory_order_relaxed);
         netsnmp_pdu* response = nullptr;
         // Net-SNMP drops a report naming an engine it has no user for (the
-        // agent restarted with a new engine ID) and times out: an answer that
-        // came but was not taken tells that case from a silent agent. The
-        // count is the engine's, and the engine lock is held.
+        // agent restarted with a new engine ID): with a cached engine the
+        // wait ends at the first such answer from the peer. Any other answer
+        // that came but was not taken still tells that case from a silent
+        // agent at the time-out. The counts are the engine's, and the engine
+        // lock is held.
         const u_int received = incoming_count();
-        const int status = snmp_sess_synch_response(request->handle(), request->take_pdu(), &response);
+        bool stale = false;
+        const int status =
+            NLusV3Engine::snmp_sess_synch_response_cb(request->handle(), request->take_pdu(), &response,
+                                                      NLusV3Engine::request_callback, retry != nullptr ? &stale : nullptr);
         std::int32_t error = luc::kOk;
         if (status != STAT_SUCCESS) {
             const bool rejected =
-                (status == STAT_ERROR && calls_for_rediscovery(request->session()->s_snmp_errno)) ||
+                stale || (status == STAT_ERROR && calls_for_rediscovery(request->session()->s_snmp_errno)) ||
                 (status == STAT_TIMEOUT && incoming_count() != received);
             if (retry != nullptr && rejected) {
                 // Nothing is logged or written back: the request goes again.

@@ -1,16 +1,116 @@
 #include "snmp/session/v3_synch_response.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "framework/log.h"
 #include "net/platform.h"
+#include "net/socket_api.h"
 #include "snmp/session/v3_netsnmp.h"
+
+namespace {
+
+std::atomic<std::uint64_t> g_stale_waits{0};
+
+// Datagrams the engine rejected because they came from, or were protected
+// for, another engine than the one it holds for the sender. Parse errors are
+// not among them: garbage says nothing about the engine.
+u_int stale_rejections() {
+    u_int count = 0;
+    for (int which : {STAT_USMSTATSUNKNOWNENGINEIDS, STAT_USMSTATSUNKNOWNUSERNAMES, STAT_USMSTATSWRONGDIGESTS,
+                      STAT_USMSTATSNOTINTIMEWINDOWS}) {
+        count += snmp_get_statistic(which);
+    }
+    return count;
+}
+
+bool same_address(const sockaddr* a, const sockaddr* b) {
+    if (a->sa_family != b->sa_family) return false;
+    if (a->sa_family == AF_INET) {
+        const auto* x = reinterpret_cast<const sockaddr_in*>(a);
+        const auto* y = reinterpret_cast<const sockaddr_in*>(b);
+        return x->sin_port == y->sin_port && std::memcmp(&x->sin_addr, &y->sin_addr, sizeof x->sin_addr) == 0;
+    }
+    if (a->sa_family == AF_INET6) {
+        const auto* x = reinterpret_cast<const sockaddr_in6*>(a);
+        const auto* y = reinterpret_cast<const sockaddr_in6*>(b);
+        return x->sin6_port == y->sin6_port && std::memcmp(&x->sin6_addr, &y->sin6_addr, sizeof x->sin6_addr) == 0;
+    }
+    return false;
+}
+
+// Whether the datagram waiting on the session's socket comes from the peer
+// the session sends to (looked at without taking it). False whenever that
+// cannot be told.
+bool next_datagram_from_peer(void* session_handle) {
+    netsnmp_transport* transport = snmp_sess_transport(session_handle);
+    if (transport == nullptr || transport->sock < 0 || transport->data == nullptr ||
+        transport->data_length != static_cast<int>(sizeof(netsnmp_indexed_addr_pair)) ||
+        NLucSocketAPI::p_recvfrom == nullptr) {
+        return false;
+    }
+    const auto* pair = static_cast<const netsnmp_indexed_addr_pair*>(transport->data);
+    LucSockAddrBuffer from{};
+    LucSockLen from_length = kLucSockAddrSize;
+    char byte = 0;
+    // A one-byte peek: the datagram stays for Net-SNMP. Some platforms report
+    // the cut as a failure yet fill in the sender.
+    NLucSocketAPI::p_recvfrom(static_cast<LucSocket>(transport->sock), &byte, 1, MSG_PEEK, from.get(), &from_length);
+    return from_length > 0 && same_address(from.get(), &pair->remote_addr.sa);
+}
+
+}  // namespace
 
 namespace NLusV3Engine {
 
+int request_callback(int operation, netsnmp_session* session, int request_id, netsnmp_pdu* pdu, void* magic) {
+    auto* state = static_cast<synch_state*>(magic);
+    if (state == nullptr || session == nullptr) return 1;
+    if (request_id != state->reqid && pdu != nullptr && pdu->command != SNMP_MSG_REPORT) return 0;
+    state->waiting = 0;
+    if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu != nullptr) {
+        if (pdu->command == SNMP_MSG_REPORT) {
+            const int report = snmpv3_get_report_type(pdu);
+            // Net-SNMP sends the request again after a time-window report.
+            if (report == SNMPERR_NOT_IN_TIME_WINDOW) state->waiting = 1;
+            state->pdu = nullptr;
+            state->status = STAT_ERROR;
+            session->s_snmp_errno = report;
+            SET_SNMP_ERROR(report);
+        } else if (pdu->command == SNMP_MSG_RESPONSE) {
+            state->pdu = snmp_clone_pdu(pdu);
+            state->status = STAT_SUCCESS;
+            session->s_snmp_errno = SNMPERR_SUCCESS;
+        } else {
+            char detail[64];
+            state->status = STAT_ERROR;
+            session->s_snmp_errno = SNMPERR_PROTOCOL;
+            SET_SNMP_ERROR(SNMPERR_PROTOCOL);
+            std::snprintf(detail, sizeof detail, "Expected RESPONSE-PDU but got %s-PDU", snmp_pdu_type(pdu->command));
+            snmp_set_detail(detail);
+            return 0;
+        }
+    } else if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+        state->pdu = nullptr;
+        state->status = STAT_TIMEOUT;
+        session->s_snmp_errno = SNMPERR_TIMEOUT;
+        SET_SNMP_ERROR(SNMPERR_TIMEOUT);
+    } else if (operation == NETSNMP_CALLBACK_OP_DISCONNECT) {
+        state->pdu = nullptr;
+        state->status = STAT_ERROR;
+        session->s_snmp_errno = SNMPERR_ABORT;
+        SET_SNMP_ERROR(SNMPERR_ABORT);
+    }
+    return 1;
+}
+
+std::uint64_t stale_waits() { return g_stale_waits.load(std::memory_order_relaxed); }
+
 int snmp_sess_synch_response_cb(void* session_handle, netsnmp_pdu* pdu, netsnmp_pdu** response,
-                                SynchCallback callback) {
+                                SynchCallback callback, bool* stale) {
+    if (stale != nullptr) *stale = false;
     if (response != nullptr) *response = nullptr;
     netsnmp_session* session = session_handle != nullptr ? snmp_sess_session(session_handle) : nullptr;
     if (session == nullptr || callback == nullptr) {
@@ -50,7 +150,17 @@ int snmp_sess_synch_response_cb(void* session_handle, netsnmp_pdu* pdu, netsnmp_
         }
         const int ready = netsnmp_large_fd_set_select(count, &fds, nullptr, nullptr, &timeout);
         if (ready > 0) {
+            const bool from_peer = stale != nullptr && next_datagram_from_peer(session_handle);
+            const u_int rejected = from_peer ? stale_rejections() : 0;
             snmp_sess_read2(session_handle, &fds);
+            if (from_peer && state.waiting != 0 && stale_rejections() != rejected) {
+                // The peer answered, but for another engine: waiting on
+                // would only run into the time-out.
+                *stale = true;
+                state.waiting = 0;
+                state.status = STAT_ERROR;
+                g_stale_waits.fetch_add(1, std::memory_order_relaxed);
+            }
         } else if (ready == 0) {
             snmp_sess_timeout(session_handle);
         } else if (errno != EINTR) {

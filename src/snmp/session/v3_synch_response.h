@@ -23,8 +23,23 @@ using SynchCallback = int (*)(int, struct snmp_session*, int, struct snmp_pdu*, 
 // (STAT_SUCCESS, STAT_ERROR, STAT_TIMEOUT); *response gets the state's PDU
 // (owned by the caller) or null. The wait is bounded: it ends at the latest
 // when Net-SNMP has no outstanding request left.
+//
+// With `stale` given, the wait also ends at the first datagram from the
+// session's peer that Net-SNMP rejected for an engine that is not the one the
+// session was opened with (unknown engine or user, wrong digest, outside the
+// time window): *stale is set and STAT_ERROR returned. A datagram from
+// another sender, or one that does not parse, leaves the wait going.
 int snmp_sess_synch_response_cb(void* session_handle, struct snmp_pdu* pdu,
-                                struct snmp_pdu** response, SynchCallback callback);
+                                struct snmp_pdu** response, SynchCallback callback, bool* stale = nullptr);
+
+// The receive callback of a plain request, as Net-SNMP's own synchronous
+// exchange has it: the response (cloned into the state) or a Report (its
+// error in the session) ends the wait, another request's answer is left.
+int request_callback(int operation, struct snmp_session* session, int request_id, struct snmp_pdu* pdu,
+                     void* magic);
+
+// Waits that ended at a stale engine's rejected datagram (for checks).
+std::uint64_t stale_waits();
 
 // Writes the address text (IPv4 dotted or IPv6, without port) of the sender
 // of a received PDU, and its source port when `port` is given; false when the

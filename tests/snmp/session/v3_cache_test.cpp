@@ -15,6 +15,7 @@
 #include "snmp/session/v3_cache.h"
 #include "snmp/session/v3_engine.h"
 #include "snmp/session/v3_error_map.h"
+#include "snmp/session/v3_request.h"
 #include "snmp/session/v3_test_util.h"
 #include "support/agent_common.h"
 #include "support/scripted_agent.h"
@@ -144,14 +145,7 @@ TEST_F(V3Cache, WrongPassPhraseThenTheRightOne) {
 // An agent restarted on the same port with another engine ID: the cached
 // engine is reported unknown, discovered again and the request answered.
 TEST_F(V3Cache, RestartedAgentIsDiscoveredAgain) {
-    auto start = [](const char* engine, std::uint16_t port) {
-        zil_test::SnmpdAgent::Options o;
-        o.port = port;
-        o.extra_config = zil_test::snmpd_v3_config(zil_test::v3_test_users());
-        o.extra_config.push_back(std::string("engineID ") + engine);
-        return std::make_unique<zil_test::SnmpdAgent>(o);
-    };
-    auto agent = start("zil-first-engine", 0);
+    auto agent = snmpd_with_engine("zil-first-engine", 0);
     ASSERT_TRUE(agent->ok()) << agent->error();
     const std::uint16_t port = agent->port();
     Cache cache = new_cache();
@@ -162,7 +156,7 @@ TEST_F(V3Cache, RestartedAgentIsDiscoveredAgain) {
     }
     agent->stop();
     agent.reset();
-    agent = start("zil-second-engine", port);
+    agent = snmpd_with_engine("zil-second-engine", port);
     ASSERT_TRUE(agent->ok()) << agent->error();
     SnmpLogCapture capture;
     for (const char* name : {"shaaes", "md5des", "noauth"}) {
@@ -293,6 +287,25 @@ TEST_F(V3Cache, DISABLED_PrintsTimePerRequest) {
                 "with cache %.3f / %.3f, ratio of medians %.2f\n",
                 kRounds, per_side[0].front(), per_side[0][kRounds / 2], per_side[1].front(), per_side[1][kRounds / 2],
                 per_side[0][kRounds / 2] / per_side[1][kRounds / 2]);
+}
+
+// A UDP peer named without a port is the one at port 161 (where Net-SNMP
+// sends then); other ports, hosts and users are other entries.
+TEST(V3CacheEntries, KeysOfPeersAndUsers) {
+    auto peer_of = [](const char* host, std::uint16_t port, const char* user = "shaaes") {
+        V3Spec conf;
+        conf.host = host;
+        conf.port = port;
+        Target target = v3_target(user_named(user), conf);
+        CLusV3Cache::Key key{};
+        return NLusV3Engine::cache_key(target.get(), &key) ? std::string(key.peer) + "/" + key.user : "none";
+    };
+    EXPECT_EQ(peer_of("127.0.0.2", 0), peer_of("127.0.0.2", 161));
+    EXPECT_EQ(peer_of("::1", 0), peer_of("::1", 161));
+    EXPECT_NE(peer_of("127.0.0.2", 0), peer_of("127.0.0.2", 1161));
+    EXPECT_NE(peer_of("127.0.0.2", 161), peer_of("127.0.0.3", 161));
+    EXPECT_NE(peer_of("127.0.0.2", 161), peer_of("127.0.0.2", 161, "md5des"));
+    EXPECT_NE(peer_of("127.0.0.2", 0), "none");
 }
 
 // Entries: replaced in place, least recently used dropped, wiped on drop.

@@ -61,6 +61,17 @@ inline zil_test::SnmpdAgent& shared_agent() {
     return agent;
 }
 
+// An snmpd with every test user and the engine ID `engine`, on `port` (0: a
+// free one); restarting it on the same port with another ID is how an agent
+// with a new engine is played.
+inline std::unique_ptr<zil_test::SnmpdAgent> snmpd_with_engine(const char* engine, std::uint16_t port) {
+    zil_test::SnmpdAgent::Options o;
+    o.port = port;
+    o.extra_config = zil_test::snmpd_v3_config(zil_test::v3_test_users());
+    o.extra_config.push_back(std::string("engineID ") + engine);
+    return std::make_unique<zil_test::SnmpdAgent>(o);
+}
+
 inline std::string text_of_value(ILusValue* value) {
     if (value == nullptr) return "";
     Owned<ILusBuffer> text(value->to_text());
