@@ -120,8 +120,12 @@ void expect_families_declared(const std::string& page) {
         std::string first, second, name;
         words >> first >> second >> name;
         if (first == "#") {
-            if (second == "HELP") EXPECT_TRUE(helped.insert(name).second) << "HELP twice: " << line;
-            if (second == "TYPE") EXPECT_TRUE(typed.insert(name).second) << "TYPE twice: " << line;
+            if (second == "HELP") {
+                EXPECT_TRUE(helped.insert(name).second) << "HELP twice: " << line;
+            }
+            if (second == "TYPE") {
+                EXPECT_TRUE(typed.insert(name).second) << "TYPE twice: " << line;
+            }
             continue;
         }
         const std::string sample = line.substr(0, line.find_first_of("{ "));
