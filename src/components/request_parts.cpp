@@ -65,16 +65,18 @@ std::int32_t CLucRequestParts::init(const char* address, ILucNetworkAddress::EPr
         target->set_version(kVersionV3);
         status = target->set_address(m_peer.get());
         if (status != luc::kOk) return status;
-        // Refusals (a user name over 32 characters) leave the field empty.
+        // Refusals (a user name over 32 characters) leave the field empty;
+        // a text lost for lack of memory fails the request instead.
         const LucV3Params none{};
         const LucV3Params& p = params != nullptr ? *params : none;
-        m_v3_target->set_security_name(p.user_name);
-        m_v3_target->set_security_level(p.security_level);
-        m_v3_target->set_auth_protocol(p.auth_protocol);
-        m_v3_target->set_priv_protocol(p.priv_protocol);
-        m_v3_target->set_auth_pass_phrase(p.auth_pass_phrase);
-        m_v3_target->set_priv_pass_phrase(p.priv_pass_phrase);
-        m_v3_target->set_context_name(p.context_name);
+        const std::int32_t stored[] = {
+            m_v3_target->set_security_name(p.user_name),     m_v3_target->set_security_level(p.security_level),
+            m_v3_target->set_auth_protocol(p.auth_protocol), m_v3_target->set_priv_protocol(p.priv_protocol),
+            m_v3_target->set_auth_pass_phrase(p.auth_pass_phrase),
+            m_v3_target->set_priv_pass_phrase(p.priv_pass_phrase), m_v3_target->set_context_name(p.context_name)};
+        for (const std::int32_t s : stored) {
+            if (s == luc::kNoMemory) return s;
+        }
     } else {
         m_community_target.reset(lus_create_community_target(&status));
         if (!m_community_target) return status;

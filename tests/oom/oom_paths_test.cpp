@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "components/request_parts.h"
 #include "device/row_values.h"
 #include "framework/alloc_hook/alloc_hook.h"
 #include "framework/stream_registry.h"
@@ -130,6 +131,14 @@ std::int32_t read_row() {
     return reader.status();
 }
 
+// An SNMPv3 request's target: a pass phrase lost for lack of memory must not
+// leave a target that asks the agent with an empty one.
+std::int32_t v3_request_parts() {
+    CLucRequestParts parts;
+    const LucV3Params p{"alice", 2, 2, 2, "authphrase", "privphrase", "ctx"};
+    return parts.init("127.0.0.1", ILucNetworkAddress::PROTOCOL_UDP, 161, 2, &p, 100, 0, 0);
+}
+
 class OutOfMemoryPath : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OutOfMemoryPath, EveryLostAllocationAnswersNoMemory) {
@@ -157,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, OutOfMemoryPath,
                          ::testing::Values(Case{"VarBindListAdd", add_to_list}, Case{"PduAddFront", add_to_pdu},
                                            Case{"NetworkAddressClone", clone_address},
                                            Case{"EncodeIntoFreshPacket", encode_request},
-                                           Case{"RowValueText", text_of_value}, Case{"RowReader", read_row}),
+                                           Case{"RowValueText", text_of_value}, Case{"RowReader", read_row},
+                                           Case{"V3RequestParts", v3_request_parts}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
