@@ -3,13 +3,12 @@
 #include <cctype>
 #include <cstdint>
 
+#include "option_limits.h"
 #include "printer_address.h"
 
 namespace zil_tool {
 
 namespace {
-
-constexpr std::size_t kMaxAddress = 63;
 
 // A decimal number of at most `max`, without sign or leading zeros (a
 // leading zero reads as octal to some parsers: better refused than guessed).

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "option_limits.h"
 #include "secret_input.h"
 #include "zil.h"
 
@@ -12,13 +13,6 @@ namespace zil_tool {
 
 namespace {
 
-constexpr std::size_t kMaxCommunity = 255;
-constexpr std::size_t kMaxUser = 63;
-constexpr std::size_t kMinPass = 8;  // shorter pass phrases cannot be turned into SNMPv3 keys
-constexpr std::size_t kMaxPass = 63;
-constexpr std::size_t kMaxContext = 511;
-constexpr std::int32_t kMaxTimeoutMs = 600000;
-constexpr std::int32_t kMaxRetries = 100;
 constexpr std::size_t kMaxConfigBytes = 1 << 20;
 
 struct Word {

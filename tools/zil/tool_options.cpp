@@ -8,22 +8,13 @@
 #include <iterator>
 #include <memory>
 
+#include "option_limits.h"
 #include "serve.h"
 
 namespace zil_tool {
 
 namespace {
 
-// Field sizes of the library's records and commands (texts with their NUL).
-constexpr std::size_t kMaxCommunity = 255;
-constexpr std::size_t kMaxAddress = 63;
-constexpr std::size_t kMaxUser = 63;
-constexpr std::size_t kMaxPass = 63;
-constexpr std::size_t kMinPass = 8;  // shorter pass phrases cannot be turned into SNMPv3 keys
-constexpr std::size_t kMaxContext = 511;
-
-constexpr std::int32_t kMaxTimeoutMs = 600000;
-constexpr std::int32_t kMaxRetries = 100;
 constexpr std::int32_t kMaxParallel = 1024;
 constexpr std::int32_t kMaxMaxTargets = 1 << 20;  // a /12: each target is kept in memory
 
