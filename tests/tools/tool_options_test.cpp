@@ -189,6 +189,7 @@ TEST(ToolOptions, RefusedWithASentence) {
         {{"status", "a", "--protocol", "tcp"}, "--protocol must be one of udp, udp6 or ipx, not \"tcp\""},
         {{"status", "a", "--v3", "--auth", "sha256"}, "--auth must be one of"},
         {{"status", "a", "--json=yes"}, "--json takes no value"},
+        {{"status", "a", "--json=true"}, "--json takes no value"},
         {{"status", "a", "--filter", "done"}, "--filter belongs to 'zil jobs'"},
         {{"jobs", "a", "--filter", "old"}, "--filter must be one of all, active or done"},
         {{"status", "a", "--oid-prefix", "1.3"}, "--oid-prefix belongs to 'zil discover'"},

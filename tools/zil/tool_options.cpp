@@ -460,7 +460,13 @@ ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
     // "--" ends the options here, wherever it stands: CLI11 hands the words
     // after it to the tool rather than to the command once the command has
     // an operand, so they are kept aside and added as operands.
-    const int end = walk_options(argc, argv, [](int, const OptionSpec*, std::size_t) {});
+    // CLI11 takes "--json=true" as the flag itself; every value is refused.
+    std::string flag_with_value;
+    const int end = walk_options(argc, argv, [argv, &flag_with_value](int i, const OptionSpec* spec, std::size_t eq) {
+        if (spec != nullptr && spec->value == nullptr && eq != std::string::npos && flag_with_value.empty())
+            flag_with_value = std::string(argv[i], eq);
+    });
+    if (!flag_with_value.empty()) return fail(flag_with_value + " takes no value");
     try {
         app->parse(end, argv);
     } catch (const CLI::ParseError& e) {
