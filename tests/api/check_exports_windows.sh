@@ -18,19 +18,27 @@ mapfile -t exported < <(awk '/^\[Ordinal\/Name Pointer\] Table/ {on=1; next} on 
 [ ${#exported[@]} -gt 0 ] || { echo "no export table in $dll"; exit 1; }
 mapfile -t imported < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | tr 'A-Z' 'a-z' | sort -u)
 
+# Sets instead of `printf | grep -q`: grep stops at the first match, and under
+# pipefail printf's SIGPIPE would fail the check for a name that is there.
+declare -A is_exported=() is_expected=()
+for name in "${exported[@]}"; do is_exported[$name]=1; done
+for name in "${expected[@]}"; do is_expected[$name]=1; done
+
 fail=0
 for name in "${expected[@]}"; do
-  printf '%s\n' "${exported[@]}" | grep -qx "$name" || { echo "missing exported function: $name"; fail=1; }
+  [[ -n ${is_exported[$name]:-} ]] || { echo "missing exported function: $name"; fail=1; }
 done
 # Itanium-mangled members (_ZN..), vtables (_ZTV), typeinfo (_ZTI) and names (_ZTS) of the classes.
 class_symbol='^_Z(N|NK|TV|TI|TS)(17CZilDevCommOption|20CZilMirrenHighOption)'
 for name in "${exported[@]}"; do
-  printf '%s\n' "${expected[@]}" | grep -qx "$name" && continue
+  [[ -n ${is_expected[$name]:-} ]] && continue
   [[ $name =~ $class_symbol ]] && continue
   echo "unexpected export: $name"; fail=1
 done
 for class in 17CZilDevCommOption 20CZilMirrenHighOption; do
-  printf '%s\n' "${exported[@]}" | grep -q "^_ZN$class" || { echo "no members of $class exported"; fail=1; }
+  found=0
+  for name in "${exported[@]}"; do [[ $name == _ZN$class* ]] && { found=1; break; }; done
+  ((found)) || { echo "no members of $class exported"; fail=1; }
 done
 
 system_dlls='^(kernel32|msvcrt|ws2_32|wsock32|advapi32|iphlpapi|crypt32|bcrypt|user32|gdi32|ntdll|shell32|ole32|api-ms-win-[a-z0-9-]+)\.dll$'
