@@ -1,5 +1,5 @@
 // Argument checks of every exported function on a fresh handle: the checks run
-// in the specified order before anything is touched, device functions answer
+// in their documented order before anything is touched, device functions answer
 // -8 without a device, and no output is written by a failing call.
 #include <gtest/gtest.h>
 

@@ -144,7 +144,7 @@ constexpr char kOutput[] = "Output";
 
 // Where an option is shown: with every command, or with one command only
 // (it is still accepted before the command word, and refused with others).
-struct OptionSpec {
+struct OptionEntry {
     const char* names;  // CLI11's form: "-h,--help"
     const char* value;  // the value's name in the help; null: a flag
     bool secret;        // the value is wiped from argv
@@ -167,7 +167,7 @@ ParseResult once(bool* given, const char* what) {
     return {};
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"--community", "TEXT", false, kConnection, Command::None,
      "community for reads and discovery (default: the library's \"public\")",
      [](ToolOptions* o, ParseState*, const char* v) { o->community = v; return ParseResult{}; }},
@@ -354,24 +354,24 @@ public:
     }
 };
 
-void add_option(CLI::App* app, const OptionSpec& spec, bool shown, ToolOptions* o, ParseState* s) {
+void add_option(CLI::App* app, const OptionEntry& entry, bool shown, ToolOptions* o, ParseState* s) {
     // Callbacks run as each option is met, so a repeated option counts each
     // time and the first refused value is the one reported.
-    auto apply = [&spec, o, s](const std::string& value) {
-        ParseResult r = spec.apply(o, s, value.c_str());
+    auto apply = [&entry, o, s](const std::string& value) {
+        ParseResult r = entry.apply(o, s, value.c_str());
         if (!r.ok && s->first_failure.ok) s->first_failure = std::move(r);
     };
     CLI::Option* opt = nullptr;
-    if (spec.value == nullptr) {
-        opt = app->add_flag_callback(spec.names, [apply] { apply(std::string()); }, spec.description);
+    if (entry.value == nullptr) {
+        opt = app->add_flag_callback(entry.names, [apply] { apply(std::string()); }, entry.description);
         opt->disable_flag_override();
     } else {
-        opt = app->add_option_function<std::string>(spec.names, apply, spec.description);
-        opt->option_text(spec.value);
+        opt = app->add_option_function<std::string>(entry.names, apply, entry.description);
+        opt->option_text(entry.value);
     }
     opt->trigger_on_parse();
     opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    opt->group(shown ? spec.group : "");
+    opt->group(shown ? entry.group : "");
 }
 
 // The command line as CLI11 sees it: the shared options on the tool, each
@@ -384,15 +384,15 @@ std::unique_ptr<CLI::App> build_app(ToolOptions* o, ParseState* s, std::vector<s
     app->allow_extras();
     app->require_subcommand(0, 1);
     app->footer(kToolFooter);
-    for (const OptionSpec& spec : kOptions) add_option(app.get(), spec, spec.only == Command::None, o, s);
+    for (const OptionEntry& entry : kOptions) add_option(app.get(), entry, entry.only == Command::None, o, s);
     for (const CommandWord& c : kCommands) {
         CLI::App* sub = app->add_subcommand(c.text, c.summary);
         sub->description(c.description);
         sub->group("Commands");
         sub->fallthrough();
         sub->add_option("operands", *operands)->group("");
-        for (const OptionSpec& spec : kOptions) {
-            if (spec.only == c.command) add_option(sub, spec, true, o, s);
+        for (const OptionEntry& entry : kOptions) {
+            if (entry.only == c.command) add_option(sub, entry, true, o, s);
         }
     }
     return app;
@@ -403,16 +403,16 @@ void wipe(char* text) {
     for (volatile char* p = text; *p != '\0'; ++p) *p = '\0';
 }
 
-const OptionSpec* find_spec(const std::string& name) {
-    for (const OptionSpec& spec : kOptions) {
-        const std::string names = std::string(",") + spec.names + ",";
-        if (names.find("," + name + ",") != std::string::npos) return &spec;
+const OptionEntry* find_entry(const std::string& name) {
+    for (const OptionEntry& entry : kOptions) {
+        const std::string names = std::string(",") + entry.names + ",";
+        if (names.find("," + name + ",") != std::string::npos) return &entry;
     }
     return nullptr;
 }
 
-// Walks the options of argv as CLI11 reads them: calls `each(i, spec, eq)`
-// for an option argv[i] (spec null when unknown; eq the position of its '='
+// Walks the options of argv as CLI11 reads them: calls `each(i, entry, eq)`
+// for an option argv[i] (entry null when unknown; eq the position of its '='
 // or npos) and returns the index of the "--" that ends the options, or argc.
 template <typename Each>
 int walk_options(int argc, char** argv, Each each) {
@@ -422,17 +422,17 @@ int walk_options(int argc, char** argv, Each each) {
         if (arg.size() < 2 || arg[0] != '-') continue;
         const bool long_form = arg.rfind("--", 0) == 0;
         const std::size_t eq = long_form ? arg.find('=') : std::string::npos;
-        const OptionSpec* spec = find_spec(arg.substr(0, eq));
-        each(i, spec, eq);
-        if (spec != nullptr && spec->value != nullptr && eq == std::string::npos) ++i;  // its value
+        const OptionEntry* entry = find_entry(arg.substr(0, eq));
+        each(i, entry, eq);
+        if (entry != nullptr && entry->value != nullptr && eq == std::string::npos) ++i;  // its value
     }
     return argc;
 }
 
 // Pass phrases given on the command line, wiped once CLI11 has its copy.
 void wipe_secrets(int argc, char** argv) {
-    walk_options(argc, argv, [argc, argv](int i, const OptionSpec* spec, std::size_t eq) {
-        if (spec == nullptr || !spec->secret) return;
+    walk_options(argc, argv, [argc, argv](int i, const OptionEntry* entry, std::size_t eq) {
+        if (entry == nullptr || !entry->secret) return;
         if (eq != std::string::npos) wipe(argv[i] + eq + 1);
         else if (i + 1 < argc) wipe(argv[i + 1]);
     });
@@ -462,8 +462,8 @@ ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
     // an operand, so they are kept aside and added as operands.
     // CLI11 takes "--json=true" as the flag itself; every value is refused.
     std::string flag_with_value;
-    const int end = walk_options(argc, argv, [argv, &flag_with_value](int i, const OptionSpec* spec, std::size_t eq) {
-        if (spec != nullptr && spec->value == nullptr && eq != std::string::npos && flag_with_value.empty())
+    const int end = walk_options(argc, argv, [argv, &flag_with_value](int i, const OptionEntry* entry, std::size_t eq) {
+        if (entry != nullptr && entry->value == nullptr && eq != std::string::npos && flag_with_value.empty())
             flag_with_value = std::string(argv[i], eq);
     });
     if (!flag_with_value.empty()) return fail(flag_with_value + " takes no value");
@@ -559,7 +559,8 @@ ParseResult check_options(const ToolOptions& o) {
                         o.ask_pass || !o.context.empty();
     if (o.command == Command::Serve && (o.v3 || any_v3 || !o.community.empty() || !o.write_community.empty()))
         return fail("the SNMP settings of 'zil serve' come from its --config file");
-    if (any_v3 && !o.v3) return fail("SNMPv3 options (--user, --level, --auth, --priv, pass phrases, --context) need --v3");
+    if (any_v3 && !o.v3)
+        return fail("SNMPv3 options (--user, --level, --auth, --priv, pass phrases, --context) need --v3");
     if (o.user.size() > kMaxUser) return fail("--user must be at most " + std::to_string(kMaxUser) + " characters");
     if (o.context.size() > kMaxContext)
         return fail("--context must be at most " + std::to_string(kMaxContext) + " characters");
