@@ -33,20 +33,6 @@ std::int64_t ms_left(ProbeClock::time_point deadline) {
     return std::chrono::duration_cast<milliseconds>(deadline - ProbeClock::now()).count();
 }
 
-// The module's SNMPv3 settings in the form UsmRecord reads.
-ToolOptions usm_options(const SnmpModule& m) {
-    ToolOptions o;
-    o.v3 = m.version == ZIL_SNMP_V3;
-    o.user = m.user;
-    o.level = m.level;
-    o.auth = m.auth;
-    o.priv = m.priv;
-    o.auth_pass = m.auth_pass;
-    o.priv_pass = m.priv_pass;
-    o.context = m.context;
-    return o;
-}
-
 class Opener {
 public:
     Opener(CZilHandle* h, const Destination& d, const SnmpModule& m) : h_(h), destination_(d), module_(m) {
@@ -64,15 +50,11 @@ public:
     bool fits(ProbeClock::time_point deadline) const { return attempts_ * wait_ms_ <= ms_left(deadline); }
 
     std::int32_t open(std::int32_t wait_ms) {
-        ToolOptions o = usm_options(module_);
-        std::int32_t status;
-        {
-            UsmRecord usm(o);
-            status = ZilInitDeviceEx(h_, destination_.address.c_str(), destination_.protocol, module_.version,
-                                     usm.get(), wait_ms, module_.retries);
-        }
-        std::fill(o.auth_pass.begin(), o.auth_pass.end(), '\0');
-        std::fill(o.priv_pass.begin(), o.priv_pass.end(), '\0');
+        const SnmpModule& m = module_;
+        const UsmRecord usm(m.version == ZIL_SNMP_V3, m.user, m.level, m.auth, m.priv, m.auth_pass, m.priv_pass,
+                            m.context);
+        const std::int32_t status = ZilInitDeviceEx(h_, destination_.address.c_str(), destination_.protocol,
+                                                    m.version, usm.get(), wait_ms, m.retries);
         wait_ms_ = wait_ms;
         return status;
     }

@@ -34,16 +34,19 @@ private:
 // The SNMPv3 record, wiped when it goes out of scope (it holds pass phrases).
 class UsmRecord {
 public:
-    explicit UsmRecord(const ToolOptions& o) {
+    explicit UsmRecord(const ToolOptions& o)
+        : UsmRecord(o.v3, o.user, o.level, o.auth, o.priv, o.auth_pass, o.priv_pass, o.context) {}
+    UsmRecord(bool v3, const std::string& user, std::int32_t level, std::int32_t auth, std::int32_t priv,
+              const std::string& auth_pass, const std::string& priv_pass, const std::string& context) {
         std::memset(&record_, 0, sizeof record_);
-        if (!o.v3) return;
-        std::snprintf(record_.user_name, sizeof record_.user_name, "%s", o.user.c_str());
-        record_.security_level = o.level;
-        record_.auth_protocol = o.auth;
-        record_.priv_protocol = o.priv;
-        std::snprintf(record_.auth_pass_phrase, sizeof record_.auth_pass_phrase, "%s", o.auth_pass.c_str());
-        std::snprintf(record_.priv_pass_phrase, sizeof record_.priv_pass_phrase, "%s", o.priv_pass.c_str());
-        std::snprintf(record_.context_name, sizeof record_.context_name, "%s", o.context.c_str());
+        if (!v3) return;
+        std::snprintf(record_.user_name, sizeof record_.user_name, "%s", user.c_str());
+        record_.security_level = level;
+        record_.auth_protocol = auth;
+        record_.priv_protocol = priv;
+        std::snprintf(record_.auth_pass_phrase, sizeof record_.auth_pass_phrase, "%s", auth_pass.c_str());
+        std::snprintf(record_.priv_pass_phrase, sizeof record_.priv_pass_phrase, "%s", priv_pass.c_str());
+        std::snprintf(record_.context_name, sizeof record_.context_name, "%s", context.c_str());
     }
     ~UsmRecord() {
         volatile unsigned char* p = reinterpret_cast<volatile unsigned char*>(&record_);
