@@ -42,6 +42,18 @@ bool make_sockaddr(const std::string& address, std::uint16_t port, sockaddr_stor
     return false;
 }
 
+// Short-form BER: everything the probe builds stays below 128 bytes per item.
+std::string tlv(unsigned char tag, const std::string& value) {
+    std::string out(1, static_cast<char>(tag));
+    if (value.size() < 128) {
+        out += static_cast<char>(value.size());
+    } else {
+        out += static_cast<char>(0x82);
+        out += static_cast<char>((value.size() >> 8) & 0xFF);
+        out += static_cast<char>(value.size() & 0xFF);
+    }
+    return out + value;
+}
 
 std::string ber_int(std::int32_t v) {
     std::string bytes;
@@ -51,7 +63,7 @@ std::string ber_int(std::int32_t v) {
            ((bytes[0] == 0 && !(bytes[1] & 0x80)) ||
             (static_cast<unsigned char>(bytes[0]) == 0xFF && (bytes[1] & 0x80))))
         bytes.erase(0, 1);
-    return ber_tlv(0x02, bytes);
+    return tlv(0x02, bytes);
 }
 
 bool probe_here(const std::string& address, std::uint16_t port, const std::string& community,
@@ -85,25 +97,13 @@ bool probe_here(const std::string& address, std::uint16_t port, const std::strin
 
 }  // namespace
 
-std::string ber_tlv(unsigned char tag, const std::string& value) {
-    std::string out(1, static_cast<char>(tag));
-    if (value.size() < 128) {
-        out += static_cast<char>(value.size());
-    } else {
-        out += static_cast<char>(0x82);
-        out += static_cast<char>((value.size() >> 8) & 0xFF);
-        out += static_cast<char>(value.size() & 0xFF);
-    }
-    return out + value;
-}
-
 std::string encode_v2c_get_sysuptime(const std::string& community, std::int32_t request_id) {
     static const unsigned char kOid[] = {0x2B, 6, 1, 2, 1, 1, 3, 0};
-    std::string varbind = ber_tlv(0x06, std::string(reinterpret_cast<const char*>(kOid), sizeof kOid)) +
-                          ber_tlv(0x05, "");
+    std::string varbind = tlv(0x06, std::string(reinterpret_cast<const char*>(kOid), sizeof kOid)) +
+                          tlv(0x05, "");
     std::string pdu = ber_int(request_id) + ber_int(0) + ber_int(0) +
-                      ber_tlv(0x30, ber_tlv(0x30, varbind));
-    return ber_tlv(0x30, ber_int(1) + ber_tlv(0x04, community) + ber_tlv(0xA0, pdu));
+                      tlv(0x30, tlv(0x30, varbind));
+    return tlv(0x30, ber_int(1) + tlv(0x04, community) + tlv(0xA0, pdu));
 }
 
 std::uint16_t pick_free_udp_port(const std::string& address, bool also_ipv6,

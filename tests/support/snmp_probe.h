@@ -19,9 +19,6 @@ std::uint16_t pick_free_udp_port(const std::string& address = "127.0.0.1",
 bool snmp_probe(const std::string& address, std::uint16_t port, const std::string& community,
                 int timeout_ms, const std::string& netns = "");
 
-// One BER TLV: short length form, or 0x82 and two bytes from 128 on.
-std::string ber_tlv(unsigned char tag, const std::string& value);
-
 // The probe's request, exposed for tests that need a well-formed message.
 std::string encode_v2c_get_sysuptime(const std::string& community, std::int32_t request_id);
 

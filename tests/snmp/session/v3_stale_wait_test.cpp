@@ -18,7 +18,6 @@
 #include "snmp/session/v3_synch_response.h"
 #include "snmp/session/v3_test_util.h"
 #include "support/agent_common.h"
-#include "support/snmp_probe.h"
 #include "support/sockets.h"
 #include "snmp/session/v3_netsnmp.h"
 
@@ -26,11 +25,22 @@ namespace {
 
 using namespace v3_test;
 using Bytes = std::string;
-using zil_test::ber_tlv;
 
 constexpr const char* kSysObjectId = "1.3.6.1.2.1.1.2.0";
 const Bytes kOldEngine("\x80\x00\x1f\x88\x04" "old-engine", 15);
 const Bytes kNewEngine("\x80\x00\x1f\x88\x04" "new-engine", 15);
+
+Bytes ber(unsigned char tag, const Bytes& body) {
+    Bytes out(1, static_cast<char>(tag));
+    if (body.size() < 0x80) {
+        out += static_cast<char>(body.size());
+    } else {
+        out += static_cast<char>(0x82);
+        out += static_cast<char>((body.size() >> 8) & 0xff);
+        out += static_cast<char>(body.size() & 0xff);
+    }
+    return out + body;
+}
 
 Bytes ber_int(unsigned char tag, unsigned value) {
     Bytes body;
@@ -39,22 +49,20 @@ Bytes ber_int(unsigned char tag, unsigned value) {
         value >>= 8;
     } while (value != 0);
     if (static_cast<unsigned char>(body[0]) & 0x80) body.insert(body.begin(), '\0');
-    return ber_tlv(tag, body);
+    return ber(tag, body);
 }
 
 // An unauthenticated usmStatsUnknownEngineIDs Report from `engine` to `user`,
 // as an agent that restarted with that engine ID sends it.
 Bytes unknown_engine_report(const Bytes& engine, const std::string& user) {
-    const Bytes usm = ber_tlv(0x30, ber_tlv(0x04, engine) + ber_int(0x02, 1) + ber_int(0x02, 0) +
-                                        ber_tlv(0x04, user) + ber_tlv(0x04, "") + ber_tlv(0x04, ""));
+    const Bytes usm = ber(0x30, ber(0x04, engine) + ber_int(0x02, 1) + ber_int(0x02, 0) + ber(0x04, user) +
+                                    ber(0x04, "") + ber(0x04, ""));
     const Bytes counter_oid("\x2b\x06\x06\x03\x0f\x01\x01\x04\x00", 9);
-    const Bytes binding = ber_tlv(0x30, ber_tlv(0x06, counter_oid) + ber_int(0x41, 1));
-    const Bytes report =
-        ber_tlv(0xa8, ber_int(0x02, 7) + ber_int(0x02, 0) + ber_int(0x02, 0) + ber_tlv(0x30, binding));
-    const Bytes header = ber_tlv(0x30, ber_int(0x02, 7) + ber_int(0x02, 65507) + ber_tlv(0x04, Bytes(1, '\0')) +
-                                           ber_int(0x02, 3));
-    return ber_tlv(0x30, ber_int(0x02, 3) + header + ber_tlv(0x04, usm) +
-                             ber_tlv(0x30, ber_tlv(0x04, engine) + ber_tlv(0x04, "") + report));
+    const Bytes binding = ber(0x30, ber(0x06, counter_oid) + ber_int(0x41, 1));
+    const Bytes report = ber(0xa8, ber_int(0x02, 7) + ber_int(0x02, 0) + ber_int(0x02, 0) + ber(0x30, binding));
+    const Bytes header = ber(0x30, ber_int(0x02, 7) + ber_int(0x02, 65507) + ber(0x04, Bytes(1, '\0')) +
+                                       ber_int(0x02, 3));
+    return ber(0x30, ber_int(0x02, 3) + header + ber(0x04, usm) + ber(0x30, ber(0x04, engine) + ber(0x04, "") + report));
 }
 
 // A SEQUENCE claiming far more than the datagram holds.
