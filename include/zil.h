@@ -20,8 +20,11 @@
  * negative @p retries makes one attempt. A community-based request with a
  * @p timeout of 0 or less fails at once with #ZIL_E_TIMEOUT. A request whose
  * answer would be too big is split into several exchanges. SNMPv3 adds an
- * engine-discovery exchange to each request. Which calls make how many
- * exchanges is said per function.
+ * engine-discovery exchange to the first request of a handle to a printer,
+ * and again when the printer refuses what the handle knows of its engine (a
+ * restarted printer): the handle keeps each printer's engine ID, time and
+ * localised keys (up to 16 printers, wiped with the handle). Which calls make
+ * how many exchanges is said per function.
  *
  * **Replies.** A reply is accepted only from the address and port that were
  * asked, with the request's SNMP version and community, as a Response; any
@@ -32,8 +35,10 @@
  * is locked). Different handles may be used on different threads at once.
  * Process-wide and shared by all handles are only the SNMP request-id
  * counter, the address service and socket library (loaded on first use and
- * kept until the process ends) and the SNMPv3 engine, whose state is private
- * to each thread; all of them are safe to share.
+ * kept until the process ends) and the SNMPv3 engine (Net-SNMP), whose
+ * process-wide state is guarded by one lock; all of them are safe to share.
+ * That lock is held for the whole of an SNMPv3 exchange, its wait included,
+ * so SNMPv3 requests of different threads run one after the other.
  */
 #ifndef ZIL_H
 #define ZIL_H
@@ -643,9 +648,9 @@ ZIL_API int32_t ZIL_CALL ZilFindDeviceSNMP(CZilHandle* handle, const char* desti
  * an unknown protocol, #ZIL_E_NOT_SUPPORTED) leaves the previous result
  * readable; any other failure leaves no result (ZilGetDeviceNext() answers
  * 0). The handle keeps the result until the next discovery or ZilUnInit().
- * The SNMP version and SNMPv3 parameters given here are also those that an
- * opened device's later requests use for their user, pass phrases and
- * context.
+ * The SNMP version and SNMPv3 parameters given here do not change what an
+ * open printer is asked with: it keeps the credentials of its opening until
+ * it is opened again or the handle ends.
  */
 ZIL_API int32_t ZIL_CALL ZilFindDeviceSNMPEx(CZilHandle* handle, const char* destination, int32_t protocol,
                                              int32_t version, const ZilUsmParameters* usm, int32_t timeout,

@@ -39,7 +39,9 @@ class IZilPluginUSM;
 #ifndef LUC_V3_PARAMS_DEFINED
 #define LUC_V3_PARAMS_DEFINED
 /** @endcond */
-/** @brief SNMPv3 parameters of an option object, copied from its IZilPluginUSM by Init(). The texts are borrowed from it. */
+/** @brief SNMPv3 parameters of an option object, copied from its IZilPluginUSM by Init(). The texts are borrowed from it;
+ *  for the printer a handle opens, that is the handle's own copy of the opening's credentials, which a later
+ *  discovery does not change. */
 struct LucV3Params {
     const char* user_name;        /**< Security (user) name. */
     std::int32_t security_level;  /**< 0 noAuthNoPriv, 1 authNoPriv, 2 authPriv. */
@@ -66,7 +68,10 @@ struct LucV3Params {
  * Life cycle: construct, optionally SetCommunityStr(), Init(),
  * refresh_options(), then get_option() as often as needed; end a heap object
  * with destroy() (or delete). Copies share nothing but the SNMPv3 texts,
- * which both borrow from the same IZilPluginUSM.
+ * which both borrow from the same IZilPluginUSM. The option object of a
+ * printer opened through a handle borrows them from the handle's copy of the
+ * credentials of that opening: ZilFindDeviceSNMPEx with other credentials
+ * does not change them.
  */
 class ZIL_OPTION_EXPORT CZilDevCommOption {
 public:

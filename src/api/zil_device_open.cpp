@@ -25,8 +25,11 @@ std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32
     if (option == nullptr) return luc::kNoMemory;
     handle->set_option(option);
 
-    IZilPluginUSM* plugin = handle->usm();
+    // The handle's plug-in takes the opening's parameters, and the open
+    // device keeps a copy of its own that a later discovery leaves alone.
     const ZilUsmParameters none{};
+    handle->usm()->set(version, usm != nullptr ? usm : &none);
+    IZilPluginUSM* plugin = handle->device_usm();
     plugin->set(version, usm != nullptr ? usm : &none);
     if (plugin->get_version() == kUsmVersion3) {
         const std::int32_t made = handle->make_v3_cache();

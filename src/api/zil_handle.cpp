@@ -15,7 +15,8 @@ CZilHandle* zil_create_handle(std::int32_t* status) {
     if (handle != nullptr) {
         handle->m_pFind = new (std::nothrow) CZilFindDevice();
         if (handle->m_pFind != nullptr) handle->m_pUsm.reset(zil_create_plugin_usm());
-        if (!handle->m_pUsm) {
+        if (handle->m_pUsm) handle->m_pDeviceUsm.reset(zil_create_plugin_usm());
+        if (!handle->m_pDeviceUsm) {
             delete handle;
             handle = nullptr;
         }
@@ -25,8 +26,8 @@ CZilHandle* zil_create_handle(std::int32_t* status) {
 }
 
 CZilHandle::~CZilHandle() {
-    // The option and status objects point into the plug-in's texts: the
-    // plug-in, a member, goes after them.
+    // The option and status objects point into the device plug-in's texts:
+    // the plug-ins, members, go after them.
     set_option(nullptr);
     delete m_pFind;
     set_status(nullptr);

@@ -1,5 +1,5 @@
 // The object behind the opaque handle of the exported functions. It owns the
-// discovery object and the USM plug-in for its whole life, and the option and
+// discovery object and the USM plug-ins for its whole life, and the option and
 // status objects of the most recently opened device.
 #pragma once
 
@@ -32,6 +32,10 @@ public:
     CZilFindDevice* find() const { return m_pFind; }
     CZilDeviceStatus* status() const { return m_pStatus; }
     IZilPluginUSM* usm() const { return m_pUsm.get(); }
+    // The credentials the open device was opened with: the option and status
+    // objects borrow its texts, so a later discovery, which sets usm(), does
+    // not change what the open device asks with.
+    IZilPluginUSM* device_usm() const { return m_pDeviceUsm.get(); }
     // The SNMPv3 engines and keys of the devices this handle opened; made
     // with the first SNMPv3 device (-3 when memory runs out), wiped with the
     // handle.
@@ -53,6 +57,7 @@ private:
     char m_community_write[kCommunitySize] = {};
     CZilDeviceStatus* m_pStatus = nullptr;
     luc::Owned<IZilPluginUSM> m_pUsm;
+    luc::Owned<IZilPluginUSM> m_pDeviceUsm;
     std::unique_ptr<CLusV3Cache> m_v3_cache;
 };
 

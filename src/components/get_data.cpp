@@ -31,6 +31,7 @@ public:
         return m_parts.add_oid(oid, append_zero);
     }
     std::int32_t add_oid_integer(const char* oid, const char* index, int value) override;
+    std::int32_t share_row_index(const char* entry) override;
     std::int32_t set_data() override;
     std::int32_t get_data(ILusObjectList* rows, const char* root) override;
     std::int32_t get_string(char* out, std::size_t size) override;
@@ -53,6 +54,8 @@ private:
     ILusSnmpTarget* current_target() const { return m_parts.current_target(); }
 
     LucWalkLimits m_limits;
+    CLucByteString m_shared[kLucWalkMaxSharedTables];
+    std::size_t m_shared_count = 0;
     CLusV3Cache* m_v3_cache = nullptr;
     luc::Owned<SessionDispatcher> m_dispatcher;
 };
@@ -73,6 +76,13 @@ std::int32_t CLucGetData::add_oid_integer(const char* oid, const char* index, in
     if (status != luc::kOk) return status;
     // The PDU takes both, also when it fails.
     return pdu()->add(id.release(), v.release());
+}
+
+std::int32_t CLucGetData::share_row_index(const char* entry) {
+    if (entry == nullptr || m_shared_count == kLucWalkMaxSharedTables) return luc::kInvalidArg;
+    const std::int32_t status = m_shared[m_shared_count].assign(entry);
+    if (status == luc::kOk) ++m_shared_count;
+    return status;
 }
 
 std::int32_t CLucGetData::exchange(std::int32_t type) {
@@ -154,10 +164,14 @@ std::int32_t CLucGetData::get_data(ILusObjectList* rows, const char* root) {
     if (!columns) return status != luc::kOk ? status : luc::kNotAvailable;
     SessionDispatcher* session = dispatcher(&status);
     if (session == nullptr) return status;
-    CLucWalkStepper stepper(columns.get(), m_limits);
+    LucWalkTables tables;
+    for (; tables.count < m_shared_count; ++tables.count) tables.shared[tables.count] = m_shared[tables.count].c_str();
+    CLucWalkStepper stepper(columns.get(), m_limits, tables);
     const auto started = std::chrono::steady_clock::now();
     std::size_t kept = 0;
     for (;;) {
+        status = stepper.prepare(pdu());
+        if (status != luc::kOk) break;
         pdu()->set_type(ILusPdu::PDU_GETNEXT);
         status = session->send_sync(pdu(), target);
         if (status != luc::kOk) break;
@@ -170,6 +184,7 @@ std::int32_t CLucGetData::get_data(ILusObjectList* rows, const char* root) {
                     static_cast<long long>(elapsed), stepper.last_index());
             break;
         }
+        if (step == ELucWalkStep::AGAIN) continue;
         if (step != ELucWalkStep::ROW) break;
         luc::Owned<ILusPdu> row(pdu()->clone(&status));
         if (!row) break;

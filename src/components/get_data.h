@@ -26,6 +26,9 @@ public:
                               int timeout, int retries, unsigned max_message_size) = 0;
     virtual std::int32_t add_oid_string(const char* oid, bool append_zero) = 0;
     virtual std::int32_t add_oid_integer(const char* oid, const char* index, int value) = 0;
+    // The walk of get_data lines up the columns of this table (its entry OID)
+    // by the first column's row index too; at most kLucWalkMaxSharedTables.
+    virtual std::int32_t share_row_index(const char* entry) = 0;
     virtual std::int32_t set_data() = 0;
     // GetNext walk from the columns added (root: the first of them); one PDU
     // per row is appended to rows, its cells lined up as CLucWalkStepper says.

@@ -1,6 +1,7 @@
 #include "components/walk_step.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "framework/owned.h"
@@ -35,8 +36,8 @@ std::size_t parent_length(const char* oid) {
     return dot == nullptr ? 0 : static_cast<std::size_t>(dot - oid);
 }
 
-bool same_table(const char* column, const char* first, std::size_t entry) {
-    return parent_length(column) == entry && std::strncmp(column, first, entry) == 0;
+bool same_table(const char* column, const char* entry, std::size_t length) {
+    return parent_length(column) == length && std::strncmp(column, entry, length) == 0;
 }
 
 // The index part (".3.1") of the column's cell in the reply, or null when the
@@ -72,7 +73,139 @@ std::int32_t set_empty_cell(ILusVarBind* binding, const char* column, const char
     return luc::kOk;
 }
 
+// A retired column of another table: NULL, named by the column alone.
+std::int32_t set_no_cell(ILusVarBind* binding, const char* column) {
+    std::int32_t status = luc::kOk;
+    luc::Owned<ILusOid> oid(lus_create_oid_text(column, &status));
+    if (!oid) return status;
+    luc::Owned<ILusValue> empty(lus_create_value(ILusValue::SYNTAX_NULL, &status));
+    if (!empty) return status;
+    binding->set_oid(oid.release());
+    binding->set_value(empty.release());
+    return luc::kOk;
+}
+
 }  // namespace
+
+CLucWalkStepper::CLucWalkStepper(const ILusVarBindList* columns, const LucWalkLimits& limits,
+                                 const LucWalkTables& tables) noexcept
+    : m_columns(columns), m_limits(limits), m_tables(tables) {
+    if (m_tables.count > kLucWalkMaxSharedTables) m_tables.count = kLucWalkMaxSharedTables;
+}
+
+std::int32_t CLucWalkStepper::classify() noexcept {
+    if (m_kind) return luc::kOk;
+    const std::size_t n = m_columns->count();
+    m_kind.reset(new (std::nothrow) std::uint8_t[n]);
+    m_sent.reset(new (std::nothrow) CLucByteString[n]);
+    if (!m_kind || !m_sent) {
+        m_kind.reset();
+        return luc::kNoMemory;
+    }
+    const char* first = m_columns->at(0)->get_oid()->text();
+    const std::size_t entry = parent_length(first);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char* column = m_columns->at(i)->get_oid()->text();
+        m_kind[i] = same_table(column, first, entry) ? FIRST_TABLE : OTHER_TABLE;
+        for (std::size_t t = 0; t < m_tables.count && m_kind[i] == OTHER_TABLE; ++t) {
+            const char* shared = m_tables.shared[t];
+            if (shared != nullptr && same_table(column, shared, std::strlen(shared))) m_kind[i] = SHARED_TABLE;
+        }
+    }
+    return luc::kOk;
+}
+
+std::size_t CLucWalkStepper::active() const noexcept { return m_columns->count() - m_retired; }
+
+bool CLucWalkStepper::first_table_left() const noexcept {
+    for (std::size_t i = 0; i < m_columns->count(); ++i)
+        if (m_kind[i] == FIRST_TABLE) return true;
+    return false;
+}
+
+std::int32_t CLucWalkStepper::prepare(ILusPdu* request) noexcept {
+    ILusVarBindList* bindings = request != nullptr ? request->get_varbind_list() : nullptr;
+    if (bindings == nullptr || m_columns == nullptr || bindings->count() != m_columns->count())
+        return luc::kInvalidArg;
+    std::int32_t status = classify();
+    // The names another table's columns ask from: an error reply need not
+    // echo them, and the request may have to go again.
+    for (std::size_t i = 0; i < m_columns->count() && status == luc::kOk; ++i) {
+        if (m_kind[i] == OTHER_TABLE) status = m_sent[i].assign(bindings->at(i)->get_oid()->text());
+    }
+    // From the back, so that the positions still to drop do not move.
+    for (std::size_t i = m_columns->count(); i-- > 0 && status == luc::kOk && m_retired != 0;) {
+        if ((m_kind[i] & RETIRED) != 0) status = bindings->remove(i, nullptr);
+    }
+    return status;
+}
+
+// A reply holds the active columns only: the retired ones get their place
+// back, as "no cell" of another table until lining up names them by the row.
+std::int32_t CLucWalkStepper::restore_retired(ILusPdu* reply) noexcept {
+    if (m_retired == 0) return luc::kOk;
+    std::int32_t status = luc::kOk;
+    luc::Owned<ILusVarBindList> full(lus_create_varbind_list(&status));
+    if (!full) return status;
+    ILusVarBindList* answered = reply->get_varbind_list();
+    for (std::size_t i = 0; i < m_columns->count(); ++i) {
+        if ((m_kind[i] & RETIRED) == 0) {
+            luc::Owned<ILusVarBind> binding(answered->pop_front());
+            if (!binding) return luc::kNotAvailable;
+            status = full->push_back(binding.get());
+            if (status != luc::kOk) return status;
+            binding.release();
+            continue;
+        }
+        luc::Owned<ILusOid> oid(lus_create_oid_text(m_columns->at(i)->get_oid()->text(), &status));
+        if (!oid) return status;
+        luc::Owned<ILusValue> empty(lus_create_value(ILusValue::SYNTAX_NULL, &status));
+        if (!empty) return status;
+        status = full->add(oid.release(), empty.release());
+        if (status != luc::kOk) return status;
+    }
+    reply->set_varbind_list(full.release());
+    return luc::kOk;
+}
+
+// noSuchName from an SNMPv1 agent: the column its error index names has
+// reached the end of the agent's view. The request goes again without it:
+// the row's columns ask from the last row, another table's from where they
+// asked before.
+ELucWalkStep CLucWalkStepper::retire_named(ILusPdu* reply, std::int32_t* status) noexcept {
+    const std::int64_t named = reply->get_error_index();
+    if (named < 1 || static_cast<std::uint64_t>(named) > active()) return ELucWalkStep::END;
+    std::size_t retired = 0;
+    for (std::int64_t position = 0; retired < m_columns->count(); ++retired) {
+        if ((m_kind[retired] & RETIRED) == 0 && ++position == named) break;
+    }
+    luc::Owned<ILusVarBindList> request(lus_create_varbind_list(status));
+    if (!request) return ELucWalkStep::END;
+    CLucByteString name;
+    for (std::size_t i = 0; i < m_columns->count(); ++i) {
+        const char* column = m_columns->at(i)->get_oid()->text();
+        if (m_kind[i] == OTHER_TABLE) {
+            *status = name.assign(m_sent[i].c_str());
+        } else {
+            *status = name.assign(column);
+            if (*status == luc::kOk && (m_kind[i] & RETIRED) == 0) *status = name.append(m_previous.c_str());
+        }
+        if (*status != luc::kOk) return ELucWalkStep::END;
+        luc::Owned<ILusOid> oid(lus_create_oid_text(name.c_str(), status));
+        if (!oid) return ELucWalkStep::END;
+        luc::Owned<ILusValue> empty(lus_create_value(ILusValue::SYNTAX_NULL, status));
+        if (!empty) return ELucWalkStep::END;
+        *status = request->add(oid.release(), empty.release());
+        if (*status != luc::kOk) return ELucWalkStep::END;
+    }
+    reply->set_varbind_list(request.release());
+    reply->set_error_status(0);
+    reply->set_error_index(0);
+    m_kind[retired] |= RETIRED;
+    ++m_retired;
+    if (!first_table_left()) return ELucWalkStep::END;
+    return ELucWalkStep::AGAIN;
+}
 
 ELucWalkStep CLucWalkStepper::step(ILusPdu* reply, std::size_t rows, std::int64_t elapsed_ms,
                                    std::int32_t* status) noexcept {
@@ -81,29 +214,42 @@ ELucWalkStep CLucWalkStepper::step(ILusPdu* reply, std::size_t rows, std::int64_
         *status = luc::kInvalidArg;
         return ELucWalkStep::END;
     }
+    *status = classify();
+    if (*status != luc::kOk) return ELucWalkStep::END;
     if (const std::int32_t error = reply->get_error_status(); error != 0) {
-        // noSuchName is how an SNMPv1 agent says that its view has ended.
-        if (error != kErrorNoSuchName) *status = luc::kNotAvailable;
-        return ELucWalkStep::END;
-    }
-    ILusVarBindList* bindings = reply->get_varbind_list();
-    if (bindings == nullptr || bindings->count() != m_columns->count()) {
+        if (error == kErrorNoSuchName) return retire_named(reply, status);
         *status = luc::kNotAvailable;
         return ELucWalkStep::END;
     }
+    ILusVarBindList* bindings = reply->get_varbind_list();
+    if (bindings == nullptr || bindings->count() != active()) {
+        *status = luc::kNotAvailable;
+        return ELucWalkStep::END;
+    }
+    *status = restore_retired(reply);
+    if (*status != luc::kOk) return ELucWalkStep::END;
+    bindings = reply->get_varbind_list();
 
-    const char* first = m_columns->at(0)->get_oid()->text();
-    const std::size_t entry = parent_length(first);
     // The cells found while looking for the row, kept for lining up (of the
     // first kKeptCells columns; a further one is looked up again).
     constexpr std::size_t kKeptCells = 32;
     const char* cells[kKeptCells] = {};
     const char* row = nullptr;
     for (std::size_t i = 0; i < m_columns->count(); ++i) {
+        if ((m_kind[i] & RETIRED) != 0) continue;
         const char* column = m_columns->at(i)->get_oid()->text();
-        if (!same_table(column, first, entry)) continue;
         const char* index = cell_index(bindings->at(i), column);
+        if (m_kind[i] == OTHER_TABLE) {
+            if (index != nullptr) continue;
+            // Left its column: no cell for this row and every later one.
+            *status = set_no_cell(bindings->at(i), column);
+            if (*status != luc::kOk) return ELucWalkStep::END;
+            m_kind[i] |= RETIRED;
+            ++m_retired;
+            continue;
+        }
         if (i < kKeptCells) cells[i] = index;
+        if (m_kind[i] != FIRST_TABLE) continue;
         // The cells of a full row have equal texts: no need to read arcs then.
         if (index != nullptr && (row == nullptr || (std::strcmp(index, row) != 0 && compare_arcs(index, row) < 0)))
             row = index;
@@ -123,9 +269,10 @@ ELucWalkStep CLucWalkStepper::step(ILusPdu* reply, std::size_t rows, std::int64_
     *status = index.assign(row);
     if (*status != luc::kOk) return ELucWalkStep::END;
     for (std::size_t i = 0; i < m_columns->count(); ++i) {
+        if ((m_kind[i] & (FIRST_TABLE | SHARED_TABLE)) == 0) continue;
         const char* column = m_columns->at(i)->get_oid()->text();
-        if (!same_table(column, first, entry)) continue;
-        const char* cell = i < kKeptCells ? cells[i] : cell_index(bindings->at(i), column);
+        const char* cell = nullptr;
+        if ((m_kind[i] & RETIRED) == 0) cell = i < kKeptCells ? cells[i] : cell_index(bindings->at(i), column);
         if (cell != nullptr && std::strcmp(cell, index.c_str()) == 0) continue;
         *status = set_empty_cell(bindings->at(i), column, index.c_str());
         if (*status != luc::kOk) return ELucWalkStep::END;

@@ -116,12 +116,17 @@ void CZilTableRows::reset() {
     m_started = false;
 }
 
-std::int32_t CZilTableRows::walk(const SZilConnection& c, const char* const* columns, std::size_t count) {
+std::int32_t CZilTableRows::walk(const SZilConnection& c, const char* const* columns, std::size_t count,
+                                 const char* shared_table) {
     reset();
     if (columns == nullptr || count == 0) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
     const luc::Owned<ILucGetData> data(zil_begin_request(c, columns, count, false, &status));
     if (!data) return status;
+    if (shared_table != nullptr) {
+        status = data->share_row_index(shared_table);
+        if (status != luc::kOk) return status;
+    }
     m_rows.reset(lus_create_object_list(&status));
     if (!m_rows) return status;
     status = data->get_data(m_rows.get(), columns[0]);

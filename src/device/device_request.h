@@ -67,8 +67,11 @@ public:
     CZilTableRows(const CZilTableRows&) = delete;
     CZilTableRows& operator=(const CZilTableRows&) = delete;
 
-    // Walks the columns (root: the first); a failure keeps no rows.
-    std::int32_t walk(const SZilConnection& connection, const char* const* columns, std::size_t count);
+    // Walks the columns (root: the first); a failure keeps no rows. The
+    // columns of `shared_table` (an entry OID), if any, share the first
+    // column's row index.
+    std::int32_t walk(const SZilConnection& connection, const char* const* columns, std::size_t count,
+                      const char* shared_table = nullptr);
     // Lends the next row in table order, or null after the last.
     ILusPdu* next();
     std::size_t count() const;

@@ -40,6 +40,8 @@ constexpr const char* kJobColumns[] = {
     "1.3.6.1.4.1.253.8.59.16.1.1.5",  "1.3.6.1.4.1.253.8.59.16.1.1.6", "1.3.6.1.4.1.253.8.59.6.1.1.5",
     "1.3.6.1.4.1.253.8.59.6.1.1.6",   "1.3.6.1.4.1.253.8.59.10.1.1.7", "1.3.6.1.4.1.253.8.59.6.1.1.3",
     "1.3.6.1.4.1.253.8.59.10.1.1.10", "1.3.6.1.4.1.253.8.59.16.1.1.4", "1.3.6.1.4.1.253.8.59.16.1.1.7"};
+// The job rows of .59.16 have the index of .59.6; those of .59.10 an index of their own.
+constexpr char kJobSharedTable[] = "1.3.6.1.4.1.253.8.59.16.1.1";
 constexpr std::size_t kJobIndexOffset6 = 29;   // "1.3.6.1.4.1.253.8.59.6.1.1.5."
 constexpr std::size_t kJobIndexOffset10 = 30;  // "1.3.6.1.4.1.253.8.59.10.1.1.7."
 constexpr char kStringTable[] = "1.3.6.1.4.1.253.8.51.5.1.1.4";
@@ -64,14 +66,23 @@ constexpr std::size_t count_of(const char* const (&)[N]) {
 void log_step(const char* step) { luc_log("Zil", LOG_ERROR, "%s", step); }
 
 // Takes the next binding of a row with its OID: v = its value as a signed
-// integer, oid text copied into `oid_text`.
-void take_indexed(CZilRowReader& row, std::int32_t* v, char* oid_text, std::size_t size) {
+// integer, oid text copied into `oid_text`. False when the row has no cell
+// there (a NULL the walk put in its place).
+bool take_indexed(CZilRowReader& row, std::int32_t* v, char* oid_text, std::size_t size) {
     *v = 0;
     oid_text[0] = '\0';
     luc::Owned<ILusOid> oid;
     const luc::Owned<ILusValue> value = row.take(&oid);
     if (value) *v = value->get_int32(nullptr);
     if (oid) zil_copy_text(oid_text, size, oid->text());
+    return value && value->get_syntax() != ILusValue::SYNTAX_NULL;
+}
+
+// The next value as unsigned, leaving `out` as it was when the row has no
+// cell there (a job without its .59.16 row keeps 0).
+void read_cell(CZilRowReader& row, std::uint32_t* out) {
+    const luc::Owned<ILusValue> value = row.take();
+    if (value && value->get_syntax() != ILusValue::SYNTAX_NULL) *out = value->get_uint32(nullptr);
 }
 
 }  // namespace
@@ -108,9 +119,10 @@ std::int32_t CZilDeviceStatus::init(ILucNetworkAddress::EProtocol protocol, cons
 }
 
 template <class F>
-std::int32_t CZilDeviceStatus::walk_rows(const char* const* columns, std::size_t count, F convert) {
+std::int32_t CZilDeviceStatus::walk_rows(const char* const* columns, std::size_t count, F convert,
+                                         const char* shared_table) {
     CZilTableRows rows;
-    std::int32_t status = rows.walk(m_endpoint.connection(read_community()), columns, count);
+    std::int32_t status = rows.walk(m_endpoint.connection(read_community()), columns, count, shared_table);
     if (status != luc::kOk) return status;
     while (ILusPdu* row = rows.next()) {
         CZilRowReader reader(row);
@@ -211,7 +223,9 @@ std::int32_t CZilDeviceStatus::read_job_strings(CZilRowReader& row, ZilJobInfo* 
             lookup_string(zil_index_number_at(oid_text, kJobIndexOffset6), v, field, sizeof job->text_6_5);
         if (status != luc::kOk) return status;
     }
-    take_indexed(row, &v, oid_text, sizeof oid_text);
+    // Without a cell of .59.10 the job has no text and no identifier of its
+    // own: an index taken from elsewhere would name another job.
+    if (!take_indexed(row, &v, oid_text, sizeof oid_text)) return luc::kOk;
     const std::int32_t status = lookup_string(zil_index_number_at(oid_text, kJobIndexOffset10), v, job->text_10_7,
                                               sizeof job->text_10_7);
     if (status != luc::kOk) return status;
@@ -228,8 +242,8 @@ std::int32_t CZilDeviceStatus::query_jobs(std::uint32_t filter) {
         job.type = zil_job_type_code(text);
         row.read_int(&job.int_6_9);
         row.read_int(&job.int_6_10);
-        row.read_uint(&job.uint_16_5);
-        row.read_uint(&job.uint_16_6);
+        read_cell(row, &job.uint_16_5);
+        read_cell(row, &job.uint_16_6);
         // A reader that lost the type text reads no index: the lookups would
         // ask for another job.
         if (row.status() == luc::kOk) {
@@ -247,7 +261,7 @@ std::int32_t CZilDeviceStatus::query_jobs(std::uint32_t filter) {
         const bool is17 = job.int_6_9 == kJobFilter17;
         if (filter == 0 || (filter == 1 && !is17) || (filter == 2 && is17)) return append(m_jobs, job);
         return luc::kOk;
-    });
+    }, kJobSharedTable);
 }
 
 std::int32_t CZilDeviceStatus::query_charset(std::uint32_t selector, std::int32_t* out) {

@@ -99,7 +99,8 @@ private:
     // Walks `columns` and hands each row to `convert`, which appends records,
     // through a reader of its own; a value the reader lost fails the walk.
     template <class F>
-    std::int32_t walk_rows(const char* const* columns, std::size_t count, F convert);
+    std::int32_t walk_rows(const char* const* columns, std::size_t count, F convert,
+                           const char* shared_table = nullptr);
     // The three indexed columns of a job row: the string-table texts they
     // name and the job identifier.
     std::int32_t read_job_strings(CZilRowReader& row, ZilJobInfo* job);

@@ -143,6 +143,35 @@ TEST_F(V3ApiTest, OptionsAfterAWrongPassPhrase) {
     }
 }
 
+// The open device keeps the credentials it was opened with: a discovery with
+// other ones changes nothing it sends (the simulated printer knows only the
+// opening's user, so any other name or pass phrase would go unanswered).
+TEST_F(V3ApiTest, ALaterDiscoveryLeavesTheOpenDevicesCredentials) {
+    zil_test::V3User other_pass = sim_user();
+    other_pass.auth_pass = "another-auth-pass";
+    other_pass.priv_pass = "another-priv-pass";
+    const struct Case {
+        const char* what;
+        zil_test::V3User user;
+    } cases[] = {{"another user", zil_test::v3_test_user("md5des")}, {"other pass phrases", other_pass}};
+    const ZilUsmParameters opened = usm_of(sim_user(), "public");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ZilInitDeviceEx(handle_, kPrinter, kUdp, kV3, &opened, 1000, 1), 0);
+        const ZilUsmParameters found_with = usm_of(c.user, "public");
+        std::int32_t count = -1;
+        ASSERT_EQ(ZilFindDeviceSNMPEx(handle_, kPrinter, kUdp, kV3, &found_with, 300, 0, &count), 0);
+        EXPECT_EQ(count, 0);
+        std::int32_t toners = -1;
+        EXPECT_EQ(ZilGetNumberOfTonerInfo(handle_, &toners), 0);
+        EXPECT_EQ(toners, 2);
+        ASSERT_EQ(ZilRefreshOptions(handle_), 0);
+        char text[256] = {};
+        EXPECT_EQ(ZilGetOptionValueString(handle_, "SysName", 0, text), 0);
+        EXPECT_STREQ(text, "zil-printer");
+    }
+}
+
 TEST_F(V3ApiTest, WrongPassPhraseFailsTheOpening) {
     zil_test::V3User wrong = sim_user();
     wrong.auth_pass = "not-the-pass-phrase";

@@ -2,7 +2,8 @@
 // a network namespace of this test (the API always talks to port 161):
 //   127.0.0.2  snmpsim with the fixtures; the community selects the data
 //              ("public"/"private": printer, "printer-charsets": a printer
-//              whose job texts are in another character set than its own)
+//              whose job texts are in another character set than its own,
+//              "printer-jobs-uneven": job tables of different lengths)
 //   127.0.0.3  a scripted agent, started per case, that records every SET it
 //              gets and may refuse it
 // The SETs are checked on the agent side: the scripted agent's record, and
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/printer_api_test.h"
@@ -38,6 +40,7 @@ public:
     static void adjust_printer(SnmpsimAgent::Options& o) {
         o.data = SnmpsimAgent::default_data();
         o.data.emplace_back("printer-charsets", zil_test::fixture_path("printer-charsets.snmprec"));
+        o.data.emplace_back("printer-jobs-uneven", zil_test::fixture_path("printer-jobs-uneven.snmprec"));
     }
 
 protected:
@@ -155,6 +158,99 @@ TEST_F(JobsApiTest, TextsComeThroughTheJobCharacterSet) {
         EXPECT_EQ(d.got.minutes, d.want.minutes);
         EXPECT_EQ(d.got.seconds, d.want.seconds);
     }
+}
+
+// Three jobs in .59.6, two rows of .59.10 (an index of its own) and one row
+// of .59.16 at the second job's index: each job gets only its own cells, and
+// the job without a .59.10 row has no identifier that could cancel another.
+TEST_F(JobsApiTest, JobRowsOfTablesOfDifferentLengths) {
+    ASSERT_EQ(open("printer-jobs-uneven"), 0);
+    int32_t n = 0;
+    ASSERT_EQ(ZilGetNumberOfJobInfo(handle_, ZIL_JOBS_ALL, &n), 0);
+    ASSERT_EQ(n, 3);
+    struct Expected {
+        int32_t type;
+        const char* text_6_5;
+        const char* text_6_3;
+        const char* text_10_7;
+        const char* job_id;
+        uint32_t uint_16_5;
+        uint32_t uint_16_6;
+        int16_t year_10_10;
+        int16_t year_16_4;
+        int16_t year_16_7;
+    } expected[] = {
+        {1, "owner-1", "one.txt", "Druck", "AA", 0, 0, 2008, 0, 0},
+        {2, "owner-2", "two.txt", "Kopie", "BB", 42, 43, 2024, 2010, 2011},
+        {3, "owner-3", "three.txt", "", "", 0, 0, 0, 0, 0},
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        ZilJobInfo job;
+        ASSERT_EQ(ZilGetJobInfo(handle_, i, &job), 0);
+        const Expected& e = expected[i];
+        EXPECT_EQ(job.type, e.type);
+        EXPECT_STREQ(job.text_6_5, e.text_6_5);
+        EXPECT_STREQ(job.text_6_3, e.text_6_3);
+        EXPECT_STREQ(job.text_10_7, e.text_10_7);
+        EXPECT_STREQ(job.job_id, e.job_id);
+        EXPECT_EQ(job.uint_16_5, e.uint_16_5);
+        EXPECT_EQ(job.uint_16_6, e.uint_16_6);
+        EXPECT_EQ(job.time_10_10.year, e.year_10_10);
+        EXPECT_EQ(job.time_16_4.year, e.year_16_4);
+        EXPECT_EQ(job.time_16_7.year, e.year_16_7);
+    }
+}
+
+// An SNMPv1 agent whose last object is the last .59.16 cell of the first job
+// answers the next walk step with noSuchName for that column: the walk goes
+// on without it, and the second job still comes back.
+TEST_F(JobsApiTest, AnSnmpV1ViewEndingInOneColumnKeepsTheOtherRows) {
+    ScriptedAgent::Options o;
+    o.address = kScripted;
+    o.port = 161;
+    o.netns = netns_name();
+    o.system_only = true;
+    ScriptedAgent agent(o);
+    ASSERT_TRUE(agent.ok()) << agent.error();
+    std::vector<std::string> set = {"1.3.6.1.4.1.253.8.51.3.1.1.1.1", "i", "1",
+                                    "1.3.6.1.4.1.253.8.51.4.1.1.7.1.1", "i", "4"};
+    const char* const six[][2] = {{"4", "o"}, {"9", "i"}, {"10", "i"}, {"5", "i"}, {"6", "i"}, {"3", "s"}};
+    for (int job = 1; job <= 2; ++job) {
+        const std::string row = ".1." + std::to_string(job);
+        for (const auto& column : six) {
+            const std::string value = column[1][0] == 'o' ? "1.3.6.1.4.1.253.8.58.2." + std::to_string(job)
+                                      : column[1][0] == 's' ? "job" + std::to_string(job) + ".txt"
+                                                            : std::to_string(job);
+            set.insert(set.end(), {"1.3.6.1.4.1.253.8.59.6.1.1." + std::string(column[0]) + row, column[1], value});
+        }
+        const std::string id = ".5.1.74." + std::to_string(48 + job);  // "J1", "J2"
+        set.insert(set.end(), {"1.3.6.1.4.1.253.8.59.10.1.1.7" + id, "i", "1"});
+        set.insert(set.end(), {"1.3.6.1.4.1.253.8.59.10.1.1.10" + id, "x", "07D80612001E0500"});
+    }
+    for (const char* column : {"4", "5", "6", "7"}) {
+        set.insert(set.end(), {std::string("1.3.6.1.4.1.253.8.59.16.1.1.") + column + ".1.1",
+                               column[0] == '5' || column[0] == '6' ? "u" : "x",
+                               column[0] == '5' || column[0] == '6' ? "7" : "07D80612001E0500"});
+    }
+    const zil_test::CommandResult seeded = zil_test::snmp_tool("snmpset", agent.peer(), "private", set, "1", netns_name());
+    ASSERT_EQ(seeded.exit_code, 0) << seeded.output;
+
+    ASSERT_EQ(open("public", kScripted), 0);
+    int32_t n = 0;
+    ASSERT_EQ(ZilGetNumberOfJobInfo(handle_, ZIL_JOBS_ALL, &n), 0);
+    ASSERT_EQ(n, 2);
+    ZilJobInfo job;
+    ASSERT_EQ(ZilGetJobInfo(handle_, 0, &job), 0);
+    EXPECT_STREQ(job.job_id, "J1");
+    EXPECT_EQ(job.uint_16_5, 7u);
+    ASSERT_EQ(ZilGetJobInfo(handle_, 1, &job), 0);
+    EXPECT_EQ(job.type, 2);
+    EXPECT_EQ(job.int_6_9, 2);
+    EXPECT_STREQ(job.text_6_3, "job2.txt");
+    EXPECT_STREQ(job.job_id, "J2");
+    EXPECT_EQ(job.uint_16_5, 0u);
+    EXPECT_EQ(job.time_16_7.year, 0);
 }
 
 TEST_F(JobsApiTest, CancelWritesToTheSimulatedPrinter) {

@@ -45,14 +45,18 @@ std::string column(int c) { return std::string(kEntry) + "." + std::to_string(c)
 constexpr char kOtherColumn[] = "1.3.6.1.4.1.99999.8.1.1";
 
 // A table in the agent: cells[c] lists the rows column c has; a cell's value
-// is 100 * column + row.
-Mib table(const std::map<int, std::vector<int>>& cells) {
+// is 100 * column + row. Unless `last`, something follows the table.
+Mib table(const std::map<int, std::vector<int>>& cells, bool last = false) {
     Mib mib;
     for (const auto& [c, rows] : cells)
         for (int r : rows) mib[arcs_of(column(c) + "." + std::to_string(r))] = 100 * c + r;
-    mib[arcs_of("1.3.6.1.4.1.99999.7.1")] = 1;  // something after the table
+    if (!last) mib[arcs_of("1.3.6.1.4.1.99999.7.1")] = 1;
     return mib;
 }
+
+// A table whose rows have the first table's index; one column of it.
+constexpr char kSharedEntry[] = "1.3.6.1.4.1.99999.9.1";
+constexpr char kSharedColumn[] = "1.3.6.1.4.1.99999.9.1.1";
 
 Owned<ILusPdu> request(const std::vector<std::string>& oids) {
     Owned<ILusPdu> pdu(lus_create_pdu());
@@ -61,13 +65,15 @@ Owned<ILusPdu> request(const std::vector<std::string>& oids) {
 }
 
 // Answers a GetNext in place as an SNMPv1 agent does: each binding becomes
-// the next object; past the last one, noSuchName and the request echoed.
+// the next object; past the last one, noSuchName naming that binding, and
+// the request echoed.
 void answer_get_next(ILusPdu* pdu, const Mib& mib) {
     ILusVarBindList* bindings = pdu->get_varbind_list();
     for (std::size_t i = 0; i < bindings->count(); ++i) {
         auto next = mib.upper_bound(arcs_of(bindings->at(i)->get_oid()->text()));
         if (next == mib.end()) {
             pdu->set_error_status(2);
+            pdu->set_error_index(static_cast<std::int64_t>(i + 1));
             return;
         }
     }
@@ -86,14 +92,17 @@ struct Walk {
     std::int32_t status = 0;
 };
 
-Walk walk(const std::vector<std::string>& columns, const Mib& mib, const LucWalkLimits& limits = {}) {
+Walk walk(const std::vector<std::string>& columns, const Mib& mib, const LucWalkTables& tables = {}) {
     Owned<ILusPdu> pdu = request(columns);
     Owned<ILusVarBindList> requested(pdu->get_varbind_list()->clone());
-    CLucWalkStepper stepper(requested.get(), limits);
+    CLucWalkStepper stepper(requested.get(), LucWalkLimits{}, tables);
     Walk w;
     for (int guard = 0; guard < 1000; ++guard) {
+        w.status = stepper.prepare(pdu.get());
+        if (w.status != 0) break;
         answer_get_next(pdu.get(), mib);
         w.last = stepper.step(pdu.get(), w.values.size(), 0, &w.status);
+        if (w.last == ELucWalkStep::AGAIN) continue;
         if (w.last != ELucWalkStep::ROW) break;
         w.indexes.push_back(stepper.last_index());
         std::vector<int> values;
@@ -181,6 +190,68 @@ TEST(WalkStep, ColumnOfAnotherTableIsLeftAsAnswered) {
     EXPECT_EQ(w.status, 0);
     const std::vector<std::vector<int>> expected = {{101, 201, 7}, {-1, 202, 8}, {103, 203, 9}};
     EXPECT_EQ(w.values, expected);
+}
+
+// A table that shares the row index lines up as the first table does but
+// never makes a row: its cell before, between and after the first table's
+// rows is skipped, and each row has its own cell or an empty one.
+TEST(WalkStep, SharedTableLinesUpByTheRowIndex) {
+    Mib mib = table({{1, {1, 2, 3}}, {2, {1, 2, 3}}});
+    for (int r : {0, 2, 5}) mib[arcs_of(std::string(kSharedColumn) + "." + std::to_string(r))] = 900 + r;
+    LucWalkTables tables;
+    tables.shared[tables.count++] = kSharedEntry;
+    const std::vector<std::string> columns = {column(1), column(2), kSharedColumn};
+    const Walk w = walk(columns, mib, tables);
+    EXPECT_EQ(w.last, ELucWalkStep::END);
+    EXPECT_EQ(w.status, 0);
+    const std::vector<std::vector<int>> expected = {{101, 201, -1}, {102, 202, 902}, {103, 203, -1}};
+    ASSERT_EQ(w.values, expected);
+    for (std::size_t r = 0; r < w.oids.size(); ++r) EXPECT_EQ(w.oids[r][2], kSharedColumn + w.indexes[r]);
+    // Taken by position instead, row 1 would get row 0's cell, and so on.
+    EXPECT_NE(walk(columns, mib).values, expected);
+}
+
+// A column of another table that leaves its column has no cell in that row
+// or any later one, and is no longer asked for.
+TEST(WalkStep, OtherTableColumnHasNoCellOnceItLeaves) {
+    Mib mib = table({{1, {1, 2, 3}}});
+    for (int i : {7, 8}) mib[arcs_of(std::string(kOtherColumn) + "." + std::to_string(i))] = i;
+    mib[arcs_of("1.3.6.1.4.1.99999.8.1.2.1")] = 77;  // the next column of that table
+    const Walk w = walk({column(1), kOtherColumn}, mib);
+    EXPECT_EQ(w.status, 0);
+    const std::vector<std::vector<int>> expected = {{101, 7}, {102, 8}, {103, -1}};
+    ASSERT_EQ(w.values, expected);
+    EXPECT_EQ(w.oids[2][1], kOtherColumn);
+}
+
+// An SNMPv1 agent at the end of its view names one binding in noSuchName:
+// only that column is retired, the others go on until the first column's
+// table has no cell left.
+TEST(WalkStep, NoSuchNameRetiresOnlyTheNamedColumn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> columns;
+        Mib mib;
+        std::vector<std::vector<int>> expected;
+    };
+    Mib other_last = table({{1, {1, 2, 3}}, {2, {1, 2, 3}}}, true);
+    other_last[arcs_of(std::string(kOtherColumn) + ".7")] = 7;
+    const Case cases[] = {
+        {"a column of the row's table", {column(1), column(2)}, table({{1, {1, 2, 3}}, {2, {1}}}, true),
+         {{101, 201}, {102, -1}, {103, -1}}},
+        {"another table's column", {column(1), column(2), kOtherColumn}, other_last,
+         {{101, 201, 7}, {102, 202, -1}, {103, 203, -1}}},
+        {"the first column", {column(2), column(1)}, table({{1, {1, 2, 3, 4}}, {2, {1, 2, 3}}}, true),
+         {{201, 101}, {202, 102}, {203, 103}, {-1, 104}}},
+        {"every column", {column(1), column(2)}, table({{1, {1}}, {2, {1}}}, true), {{101, 201}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Walk w = walk(c.columns, c.mib);
+        EXPECT_EQ(w.last, ELucWalkStep::END);
+        EXPECT_EQ(w.status, 0);
+        EXPECT_EQ(w.values, c.expected);
+    }
 }
 
 // Hand-made replies to one stepper: the end rules.

@@ -24,6 +24,7 @@ ScriptedAgent::ScriptedAgent(const Options& options) : options_(options) {
         "--status-file", status_path_,
         "--parent", std::to_string(agent_parent_pid())};
     if (options_.strict) argv.push_back("--strict");
+    if (options_.system_only) argv.push_back("--system-only");
     if (!process_.start(argv, dir_.file("agent.log"), options_.netns)) {
         error_ = process_.error();
         return;

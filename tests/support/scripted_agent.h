@@ -32,6 +32,7 @@ public:
         int error_status = 2;   // second-fragment-error: status of the 2nd fragment
         int delay_ms = 0;       // before each reply
         bool strict = false;    // unknown OIDs: noSuchName / noSuchObject
+        bool system_only = false;  // no objects past the system group until SET
         std::string address = "127.0.0.1";  // or "::1"
         std::uint16_t port = 0;  // 0: the script binds a free one
         std::string netns;

@@ -115,7 +115,7 @@ def v3_unknown_engine_report(data, engine_id, count):
     return ber(0x30, ber_int(0x02, 3) + header + ber(0x04, usm) + scoped_pdu)
 
 
-def initial_mib(v2c):
+def initial_mib(v2c, system_only):
     mod = api.protoModules[v2c]
     mib = {
         oid("1.3.6.1.2.1.1.1.0"): mod.OctetString("scripted agent"),
@@ -123,8 +123,9 @@ def initial_mib(v2c):
         oid("1.3.6.1.2.1.1.3.0"): mod.TimeTicks(4242),
         oid("1.3.6.1.2.1.1.5.0"): mod.OctetString("scripted"),
     }
-    for i in range(1, 21):
-        mib[oid("1.3.6.1.4.1.99999.1.%d" % i)] = mod.Integer(i)
+    if not system_only:
+        for i in range(1, 21):
+            mib[oid("1.3.6.1.4.1.99999.1.%d" % i)] = mod.Integer(i)
     return mib
 
 
@@ -143,7 +144,7 @@ class Agent:
                 extra = socket.socket(family, socket.SOCK_DGRAM)
                 extra.bind((args.address, 0))
                 self.extra.append(extra)
-        self.mibs = {0: initial_mib(0), 1: initial_mib(1)}
+        self.mibs = {0: initial_mib(0, args.system_only), 1: initial_mib(1, args.system_only)}
         self.counters = dict(received=0, decoded=0, undecodable=0, replies=0, toobig=0,
                              fragment_errors=0, last_request_id=-1, max_bindings_seen=0)
         self.sizes = []              # binding count of every decoded request
@@ -383,6 +384,8 @@ def main():
     p.add_argument("--error-status", type=int, default=2)
     p.add_argument("--delay-ms", type=int, default=0)
     p.add_argument("--strict", action="store_true")
+    p.add_argument("--system-only", action="store_true",
+                   help="start with the system group only: the last object SET ends the view")
     p.add_argument("--address", default="127.0.0.1")
     p.add_argument("--port", type=int, default=0)
     p.add_argument("--status-file", required=True)

@@ -236,7 +236,7 @@ std::int32_t SnmpV3Request::open_session(ILusSnmpTarget* target, ILusV3Target* v
     settings.version = SNMP_VERSION_3;
     // Net-SNMP reads a negative count as "its default" (5 retries).
     settings.retries = target->get_retries() > 0 ? target->get_retries() : 0;
-    settings.timeout = static_cast<long>(target->get_timeout()) * 1000L;
+    settings.timeout = NLusV3Map::timeout_microseconds(target->get_timeout());
 
     const char* name = v3->get_security_name();
     if (name != nullptr && name[0] != '\0') {
