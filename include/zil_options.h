@@ -35,10 +35,6 @@
  */
 class IZilPluginUSM;
 
-/** @cond ZIL_INTERNAL */
-#ifndef LUC_V3_PARAMS_DEFINED
-#define LUC_V3_PARAMS_DEFINED
-/** @endcond */
 /** @brief SNMPv3 parameters of an option object, copied from its IZilPluginUSM by Init(). The texts are borrowed from it;
  *  for the printer a handle opens, that is the handle's own copy of the opening's credentials, which a later
  *  discovery does not change. */
@@ -51,9 +47,6 @@ struct LucV3Params {
     const char* priv_pass_phrase; /**< Privacy pass phrase. */
     const char* context_name;     /**< SNMPv3 context name. */
 };
-/** @cond ZIL_INTERNAL */
-#endif
-/** @endcond */
 
 /**
  * @brief Named options of one printer, read in one block and answered by name.
@@ -232,6 +225,11 @@ protected:
      */
     void ConvertMediumLevel(std::int32_t unit, std::int32_t max_capacity, std::int32_t level,
                             std::int32_t* max_out, std::int32_t* percent);
+
+    /** @cond ZIL_INTERNAL */
+    // The library's requests read the connection data through it.
+    friend struct CZilOptionAccess;
+    /** @endcond */
 
     // Connection data.
     EProtocol m_protocol;             /**< Transport given to Init(). */

@@ -3,7 +3,7 @@
 #include "api/zil_guard.h"
 #include "api/zil_handle.h"
 #include "api/zil_protocol.h"
-#include "device/option_v3_cache.h"
+#include "snmp/session/v3_cache_scope.h"
 #include "device/text_copy.h"
 #include "device/zil_device_status.h"
 #include "framework/status.h"
@@ -74,7 +74,7 @@ ZIL_API int32_t ZIL_CALL ZilRefreshOptions(CZilHandle* handle) {
         if (handle == nullptr) return luc::kInvalidArg;
         if (handle->option() == nullptr) return luc::kNotInitialised;
         // The option object's requests use the handle's engines.
-        const CZilOptionCacheScope scope(handle->v3_cache());
+        const CLusV3CacheScope scope(handle->v3_cache());
         return handle->option()->refresh_options();
     });
 }

@@ -5,6 +5,7 @@
 
 #include "api/zil_protocol.h"
 #include "components/find_device_snmp.h"
+#include "device/device_request.h"
 #include "device/usm_plugin.h"
 #include "framework/log.h"
 #include "framework/status.h"
@@ -103,13 +104,15 @@ std::int32_t CZilFindDevice::find(const char* destination, std::int32_t transpor
     status = m_pFindDeviceSnmp->get_protocol(destination, &protocol);
     if (status != luc::kOk) return status;
     if (static_cast<std::int32_t>(protocol) != transport) return luc::kInvalidArg;
-    const std::uint16_t port = zil_transport_port(transport);
-    if (m_community[0] != '\0') m_pFindDeviceSnmp->set_community(m_community);
-
-    const LucV3Params params = {usm->get_user_name(),       usm->get_security_level(), usm->get_auth_protocol(),
-                                usm->get_priv_protocol(),   usm->get_auth_pass_phrase(),
-                                usm->get_priv_pass_phrase(), usm->get_context_name()};
-    status = m_pFindDeviceSnmp->init(destination, protocol, port, usm->get_version(), &params, timeout, retries, 0);
+    LucEndpoint endpoint;
+    endpoint.address = destination;
+    endpoint.transport = protocol;
+    endpoint.port = zil_transport_port(transport);
+    endpoint.community = m_community[0] != '\0' ? m_community : nullptr;
+    endpoint.timeout = timeout;
+    endpoint.retries = retries;
+    zil_read_usm(usm, &endpoint);
+    status = m_pFindDeviceSnmp->init(endpoint);
     if (status != luc::kOk) {
         log_step("m_pFindDeviceSnmp->init()");
         return status;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "components/v3_params.h"
+#include "components/endpoint.h"
 #include "net/network_address.h"
 
 class ILusSnmpPacketList;
@@ -17,9 +17,7 @@ public:
     virtual void set_community(const char* text) = 0;
     // As the get-data component's init (message size cap 1400 or 546, SNMPv3
     // target for version 2, SNMPv1 community target otherwise, empty PDU).
-    virtual std::int32_t init(const char* address, ILucNetworkAddress::EProtocol protocol,
-                              std::uint16_t port, int version, const LucV3Params* params,
-                              int timeout, int retries, unsigned max_message_size) = 0;
+    virtual std::int32_t init(const LucEndpoint& endpoint) = 0;
     // Adds the OID with the arc 0 appended; an invalid text -> -2.
     virtual std::int32_t add_oid_string(const char* oid) = 0;
     // GET to the destination; on success *out is a new list (the caller owns

@@ -37,7 +37,11 @@ public:
     std::int32_t get_string(char* out, std::size_t size) override;
     std::int32_t get_integers(int* out, int count) override;
     std::int32_t get_integer(int* out) override;
-    void set_v3_cache(CLusV3Cache* cache) override { m_v3_cache = cache; }
+    std::int32_t init(const LucEndpoint& endpoint) override {
+        if (endpoint.v3_cache != m_v3_cache) m_dispatcher.reset();  // made with the other cache
+        m_v3_cache = endpoint.v3_cache;
+        return m_parts.init(endpoint);
+    }
 
 private:
     ~CLucGetData() override = default;

@@ -7,23 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "components/v3_params.h"
+#include "components/endpoint.h"
 #include "components/walk_step.h"
 #include "net/network_address.h"
 
-class CLusV3Cache;
 class ILusObjectList;
 
 class ILucGetData {
 public:
     virtual void release() = 0;
     virtual void set_community(const char* text) = 0;
-    // The open device's SNMPv3 cache (outliving this component), or null:
-    // SNMPv3 requests then find the engine and keys of earlier ones.
-    virtual void set_v3_cache(CLusV3Cache* cache) = 0;
-    virtual std::int32_t init(const char* address, ILucNetworkAddress::EProtocol protocol,
-                              std::uint16_t port, int version, const LucV3Params* params,
-                              int timeout, int retries, unsigned max_message_size) = 0;
+    // The device to ask; its SNMPv3 cache, if any, must outlive this component.
+    virtual std::int32_t init(const LucEndpoint& endpoint) = 0;
     virtual std::int32_t add_oid_string(const char* oid, bool append_zero) = 0;
     virtual std::int32_t add_oid_integer(const char* oid, const char* index, int value) = 0;
     // The walk of get_data lines up the columns of this table (its entry OID)

@@ -38,14 +38,17 @@ ILusSnmpTarget* CLucRequestParts::current_target() const {
     return m_community_target != nullptr ? m_community_target->as_target() : nullptr;
 }
 
-std::int32_t CLucRequestParts::init(const char* address, ILucNetworkAddress::EProtocol protocol, std::uint16_t port,
-                                    int version, const LucV3Params* params, int timeout, int retries,
-                                    unsigned max_message_size) {
+std::int32_t CLucRequestParts::init(const LucEndpoint& endpoint) {
     release_all();  // a second init starts afresh instead of leaking
+    if (endpoint.community != nullptr) set_community(endpoint.community);
+    const std::int32_t version = endpoint.version;
+    const std::int32_t timeout = endpoint.timeout;
+    const std::int32_t retries = endpoint.retries;
+    const unsigned max_message_size = endpoint.max_message_size;
     std::int32_t status = luc::kOk;
     m_peer.reset(luc_create_network_address(&status));
     if (!m_peer) return status;
-    status = m_peer->set(address, protocol, port);
+    status = m_peer->set(endpoint.address, endpoint.transport, endpoint.port);
     if (status != luc::kOk) return status;
 
     const ILucNetworkAddress::EProtocol used = m_peer->get_protocol();
@@ -67,8 +70,7 @@ std::int32_t CLucRequestParts::init(const char* address, ILucNetworkAddress::EPr
         if (status != luc::kOk) return status;
         // Refusals (a user name over 32 characters) leave the field empty;
         // a text lost for lack of memory fails the request instead.
-        const LucV3Params none{};
-        const LucV3Params& p = params != nullptr ? *params : none;
+        const LucV3Params& p = endpoint.v3;
         const std::int32_t stored[] = {
             m_v3_target->set_security_name(p.user_name),     m_v3_target->set_security_level(p.security_level),
             m_v3_target->set_auth_protocol(p.auth_protocol), m_v3_target->set_priv_protocol(p.priv_protocol),

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "components/v3_params.h"
+#include "components/endpoint.h"
 #include "framework/owned.h"
 #include "framework/status.h"
 #include "net/address_service.h"
@@ -33,8 +33,8 @@ public:
     void set_community(const char* text);
     // Peer, target (SNMPv3 for version 2, else SNMPv1 community), message
     // size cap (1400 UDP, 546 IPX, or a smaller requested size), empty PDU.
-    std::int32_t init(const char* address, ILucNetworkAddress::EProtocol protocol, std::uint16_t port, int version,
-                      const LucV3Params* params, int timeout, int retries, unsigned max_message_size);
+    // The endpoint's community, when given, replaces the one set before.
+    std::int32_t init(const LucEndpoint& endpoint);
 
     // Adds the OID (with the arc 0 appended when asked) to the PDU, without a
     // value. An invalid text -> -2; before init -> not initialised.
@@ -64,11 +64,7 @@ public:
 
     void set_community(const char* text) override { m_parts.set_community(text); }
 
-    std::int32_t init(const char* address, ILucNetworkAddress::EProtocol protocol, std::uint16_t port,
-                      int version, const LucV3Params* params, int timeout, int retries,
-                      unsigned max_message_size) override {
-        return m_parts.init(address, protocol, port, version, params, timeout, retries, max_message_size);
-    }
+    std::int32_t init(const LucEndpoint& endpoint) override { return m_parts.init(endpoint); }
 
     std::int32_t get_protocol(const char* address, ILucNetworkAddress::EProtocol* out) override {
         if (address == nullptr || out == nullptr) return luc::kInvalidArg;

@@ -10,7 +10,6 @@
 #include "device/device_endpoint.h"
 #include "device/device_request.h"
 #include "device/medium_size.h"
-#include "device/option_v3_cache.h"
 #include "device/row_values.h"
 #include "device/text_copy.h"
 #include "device/usm_plugin.h"
@@ -62,10 +61,10 @@ constexpr std::size_t count_of(const char* const (&)[N]) {
 // own, so that a value lost for lack of memory spoils only its row; the first
 // such loss goes to `*lost`. The walk's status.
 template <class F>
-std::int32_t read_rows(const SZilConnection& connection, const char* const* columns, std::size_t count,
+std::int32_t read_rows(const LucEndpoint& endpoint, const char* const* columns, std::size_t count,
                        std::int32_t* lost, F read_row) {
     CZilTableRows rows;
-    const std::int32_t status = rows.walk(connection, columns, count);
+    const std::int32_t status = rows.walk(endpoint, columns, count);
     if (status != luc::kOk) return status;
     while (ILusPdu* row = rows.next()) {
         CZilRowReader reader(row);
@@ -122,20 +121,20 @@ void CZilDevCommOption::SetCommunityStr(const char* community) {
 std::int32_t CZilDevCommOption::Init(EProtocol protocol, const char* address, IZilPluginUSM* usm,
                                      std::uint32_t timeout, std::uint32_t retries,
                                      std::uint32_t max_message_size) {
-    SZilEndpoint e;
-    const std::int32_t status =
-        zil_init_endpoint(protocol, address, usm, static_cast<std::int32_t>(timeout),
-                          static_cast<std::int32_t>(retries), max_message_size, &e);
+    CZilDeviceEndpoint checked;
+    const std::int32_t status = checked.init(protocol, address, usm, static_cast<std::int32_t>(timeout),
+                                             static_cast<std::int32_t>(retries), max_message_size, nullptr);
     if (status != luc::kOk) return status;
     // The exported class keeps the fields one by one: its layout is public.
-    m_protocol = e.protocol;
+    const LucEndpoint e = checked.with(nullptr);
+    m_protocol = e.transport;
     zil_copy_text(m_address, e.address);
     m_port = e.port;
     m_timeout = static_cast<std::uint32_t>(e.timeout);
     m_retries = static_cast<std::uint32_t>(e.retries);
     m_max_message_size = e.max_message_size;
     m_version = e.version;
-    m_v3_params = e.v3_params;
+    m_v3_params = e.v3;
     return luc::kOk;
 }
 
@@ -156,23 +155,16 @@ std::int32_t CZilDevCommOption::refresh_options() {
     return luc::kOk;
 }
 
-// The connection data of this object as the request helpers want it.
-#define OPTION_CONNECTION()                                                                       \
-    zil_make_connection(m_address, m_protocol, m_port, m_version, &m_v3_params,                   \
-                        static_cast<std::int32_t>(m_timeout), static_cast<std::int32_t>(m_retries), \
-                        m_max_message_size, m_community_set ? m_community : nullptr,              \
-                        zil_option_v3_cache())
-
 std::int32_t CZilDevCommOption::refresh_system_attributes() {
     char text[sizeof m_data.sys_name] = {};
-    const std::int32_t status = zil_get_string(OPTION_CONNECTION(), kSysName, true, text, sizeof text, false);
+    const std::int32_t status = zil_get_string(CZilOptionAccess::endpoint(*this), kSysName, true, text, sizeof text, false);
     if (status == luc::kOk) zil_copy_text(m_data.sys_name, text);
     return status;
 }
 
 std::int32_t CZilDevCommOption::refresh_hrdevice_table() {
     std::int32_t parsed = luc::kOk, lost = luc::kOk;
-    const std::int32_t status = read_rows(OPTION_CONNECTION(), kHrDeviceColumns, count_of(kHrDeviceColumns), &lost,
+    const std::int32_t status = read_rows(CZilOptionAccess::endpoint(*this), kHrDeviceColumns, count_of(kHrDeviceColumns), &lost,
                                           [&](CZilRowReader& row) {
         std::int32_t index = 0, device_status = 0;
         char description[sizeof m_data.devices[0].description] = {};
@@ -198,7 +190,7 @@ std::int32_t CZilDevCommOption::refresh_hrdevice_table() {
 
 std::int32_t CZilDevCommOption::refresh_input_tray_table() {
     std::int32_t r = 0, lost = luc::kOk;
-    const std::int32_t status = read_rows(OPTION_CONNECTION(), kInputColumns, count_of(kInputColumns), &lost,
+    const std::int32_t status = read_rows(CZilOptionAccess::endpoint(*this), kInputColumns, count_of(kInputColumns), &lost,
                                           [&](CZilRowReader& row) {
         ++r;
         std::int32_t type = 0, unit = 0, feed = 0, xfeed = 0, capacity_unit = 0, max_capacity = 0, level = 0;
@@ -231,7 +223,7 @@ std::int32_t CZilDevCommOption::refresh_input_tray_table() {
 
 std::int32_t CZilDevCommOption::refresh_output_tray_table() {
     std::int32_t r = 0, lost = luc::kOk;
-    const std::int32_t status = read_rows(OPTION_CONNECTION(), kOutputColumns, count_of(kOutputColumns), &lost,
+    const std::int32_t status = read_rows(CZilOptionAccess::endpoint(*this), kOutputColumns, count_of(kOutputColumns), &lost,
                                           [&](CZilRowReader& row) {
         ++r;
         std::int32_t type = 0, stacking = 0;
@@ -249,14 +241,14 @@ std::int32_t CZilDevCommOption::refresh_output_tray_table() {
 
 std::int32_t CZilDevCommOption::refresh_memory_size() {
     int value = 0;
-    const std::int32_t status = zil_get_integer(OPTION_CONNECTION(), kMemorySize, true, &value);
+    const std::int32_t status = zil_get_integer(CZilOptionAccess::endpoint(*this), kMemorySize, true, &value);
     if (status == luc::kOk) m_data.memory_size_kb = value;
     return status;
 }
 
 std::int32_t CZilDevCommOption::refresh_prt_media_table() {
     std::int32_t lost = luc::kOk;
-    const std::int32_t status = read_rows(OPTION_CONNECTION(), kMediaPathColumns, count_of(kMediaPathColumns), &lost,
+    const std::int32_t status = read_rows(CZilOptionAccess::endpoint(*this), kMediaPathColumns, count_of(kMediaPathColumns), &lost,
                                           [&](CZilRowReader& row) {
         std::int32_t path_type = 0;
         row.read_int(&path_type);
@@ -268,7 +260,7 @@ std::int32_t CZilDevCommOption::refresh_prt_media_table() {
 std::int32_t CZilDevCommOption::refresh_netware_attributes() {
     char text[sizeof m_data.netware_sap_unit_name] = {};
     const std::int32_t status =
-        zil_get_string(OPTION_CONNECTION(), kNetwareSapUnitName, false, text, sizeof text, true);
+        zil_get_string(CZilOptionAccess::endpoint(*this), kNetwareSapUnitName, false, text, sizeof text, true);
     if (status == luc::kOk) zil_copy_text(m_data.netware_sap_unit_name, text);
     return status;
 }
@@ -276,7 +268,7 @@ std::int32_t CZilDevCommOption::refresh_netware_attributes() {
 std::int32_t CZilDevCommOption::refresh_ovm_hrdev_detail_setting() {
     int values[5] = {-1, -1, -1, -1, -1};
     const std::int32_t status =
-        zil_get_integers(OPTION_CONNECTION(), kDetailSettings, count_of(kDetailSettings), false, values, 5);
+        zil_get_integers(CZilOptionAccess::endpoint(*this), kDetailSettings, count_of(kDetailSettings), false, values, 5);
     std::int32_t* const fields[5] = {&m_data.paper_size_group, &m_data.paper_size_8k, &m_data.print_limited_color,
                                      &m_data.min_password_length, &m_data.user_prompt};
     if (status != luc::kOk) return status;
@@ -286,7 +278,6 @@ std::int32_t CZilDevCommOption::refresh_ovm_hrdev_detail_setting() {
     return luc::kOk;
 }
 
-#undef OPTION_CONNECTION
 
 std::int32_t CZilDevCommOption::parse_version_value() {
     int major = 0, minor = 0, revision = 0;

@@ -1,34 +1,44 @@
-// The connection data of one device as the option classes and the status
-// object keep it: checked and stored by init(), handed to the request helpers
-// by connection().
+// The endpoint of the device a status or option object was opened on: checked
+// and kept by Init (no traffic), handed to the request helpers per request.
 #pragma once
 
 #include <cstdint>
 
-#include "components/v3_params.h"
-#include "device/device_request.h"
+#include "components/endpoint.h"
 
 class CLusV3Cache;
+class CZilDevCommOption;
 class IZilPluginUSM;
 
-struct SZilEndpoint {
-    std::int32_t protocol = 0;
-    char address[64] = {};
-    std::uint16_t port = 0;
-    std::int32_t timeout = 0;
-    std::int32_t retries = 0;
-    std::uint32_t max_message_size = 0;
-    std::int32_t version = 0;
-    LucV3Params v3_params = {};
-    // The SNMPv3 cache of the handle that opened the device, or null.
-    CLusV3Cache* v3_cache = nullptr;
+class CZilDeviceEndpoint {
+public:
+    // Takes the address (copied), transport, the plug-in's version and SNMPv3
+    // texts (lent by the plug-in), time-out, retries, message size and the
+    // handle's SNMPv3 cache (or null). -2 for a null pointer, an address that
+    // does not fit or a protocol other than 1, 2, 4; the object keeps what it
+    // had then.
+    std::int32_t init(std::int32_t protocol, const char* address, IZilPluginUSM* usm, std::int32_t timeout,
+                      std::int32_t retries, std::uint32_t max_message_size, CLusV3Cache* v3_cache);
 
-    // The request helpers' view; `community` null: the default "public".
-    SZilConnection connection(const char* community) const;
+    // The endpoint of one request; `community` null: the default "public".
+    LucEndpoint with(const char* community) const {
+        LucEndpoint e = m_endpoint;
+        e.address = m_address;
+        e.community = community;
+        return e;
+    }
+    const char* address() const { return m_address; }
+    ILucNetworkAddress::EProtocol transport() const { return m_endpoint.transport; }
+    std::uint16_t port() const { return m_endpoint.port; }
+
+private:
+    char m_address[64] = {};
+    LucEndpoint m_endpoint;  // its address is set per request: the object may be copied
 };
 
-// The Init of the option classes and the status object (no traffic): fills
-// `out`, or leaves it as it was with -2 for a null pointer, an address that
-// does not fit or a protocol other than 1, 2, 4.
-std::int32_t zil_init_endpoint(std::int32_t protocol, const char* address, IZilPluginUSM* usm, std::int32_t timeout,
-                               std::int32_t retries, std::uint32_t max_message_size, SZilEndpoint* out);
+// The option classes keep their connection data member by member (their
+// layout is public); this reads them as an endpoint. An option object sends
+// with no SNMPv3 cache of its own (see CLusV3CacheScope).
+struct CZilOptionAccess {
+    static LucEndpoint endpoint(const CZilDevCommOption& option);
+};

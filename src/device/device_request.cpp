@@ -24,29 +24,19 @@ bool zil_agent_port(std::int32_t protocol, std::uint16_t* port) {
     }
 }
 
-void zil_read_usm(IZilPluginUSM* usm, std::int32_t* version, LucV3Params* params) {
-    *version = usm->get_version();
-    params->user_name = usm->get_user_name();
-    params->security_level = usm->get_security_level();
-    params->auth_protocol = usm->get_auth_protocol();
-    params->priv_protocol = usm->get_priv_protocol();
-    params->auth_pass_phrase = usm->get_auth_pass_phrase();
-    params->priv_pass_phrase = usm->get_priv_pass_phrase();
-    params->context_name = usm->get_context_name();
+void zil_read_usm(IZilPluginUSM* usm, LucEndpoint* out) {
+    out->version = usm->get_version();
+    LucV3Params& p = out->v3;
+    p.user_name = usm->get_user_name();
+    p.security_level = usm->get_security_level();
+    p.auth_protocol = usm->get_auth_protocol();
+    p.priv_protocol = usm->get_priv_protocol();
+    p.auth_pass_phrase = usm->get_auth_pass_phrase();
+    p.priv_pass_phrase = usm->get_priv_pass_phrase();
+    p.context_name = usm->get_context_name();
 }
 
-SZilConnection zil_make_connection(const char* address, std::int32_t protocol, std::uint16_t port,
-                                   std::int32_t version, const LucV3Params* v3_params, std::int32_t timeout,
-                                   std::int32_t retries, std::uint32_t max_message_size, const char* community,
-                                   CLusV3Cache* v3_cache) {
-    return SZilConnection{address,   static_cast<ILucNetworkAddress::EProtocol>(protocol),
-                          port,      version,
-                          v3_params, timeout,
-                          retries,   max_message_size,
-                          community, v3_cache};
-}
-
-ILucGetData* zil_begin_request(const SZilConnection& c, const char* const* oids, std::size_t count,
+ILucGetData* zil_begin_request(const LucEndpoint& c, const char* const* oids, std::size_t count,
                                bool append_zero, std::int32_t* status) {
     std::int32_t st = luc::kOk;
     luc::Owned<ILucGetData> data(luc_create_get_data(&st));
@@ -55,10 +45,7 @@ ILucGetData* zil_begin_request(const SZilConnection& c, const char* const* oids,
         luc::set_status(status, st);
         return nullptr;
     }
-    if (c.community != nullptr) data->set_community(c.community);
-    data->set_v3_cache(c.v3_cache);
-    st = data->init(c.address, c.protocol, c.port, c.version, c.v3_params, c.timeout, c.retries,
-                    c.max_message_size);
+    st = data->init(c);
     if (st != luc::kOk) {
         log_step("pGetData->init()", st);
         luc::set_status(status, st);
@@ -76,7 +63,7 @@ ILucGetData* zil_begin_request(const SZilConnection& c, const char* const* oids,
     return data.release();  // the caller's
 }
 
-std::int32_t zil_get_string(const SZilConnection& c, const char* oid, bool append_zero, char* out,
+std::int32_t zil_get_string(const LucEndpoint& c, const char* oid, bool append_zero, char* out,
                             std::size_t size, bool log_failure) {
     std::int32_t status = luc::kOk;
     const luc::Owned<ILucGetData> data(zil_begin_request(c, &oid, 1, append_zero, &status));
@@ -86,7 +73,7 @@ std::int32_t zil_get_string(const SZilConnection& c, const char* oid, bool appen
     return status;
 }
 
-std::int32_t zil_get_integer(const SZilConnection& c, const char* oid, bool append_zero, int* out) {
+std::int32_t zil_get_integer(const LucEndpoint& c, const char* oid, bool append_zero, int* out) {
     std::int32_t status = luc::kOk;
     const luc::Owned<ILucGetData> data(zil_begin_request(c, &oid, 1, append_zero, &status));
     if (!data) return status;
@@ -95,7 +82,7 @@ std::int32_t zil_get_integer(const SZilConnection& c, const char* oid, bool appe
     return status;
 }
 
-std::int32_t zil_get_integers(const SZilConnection& c, const char* const* oids, std::size_t oid_count,
+std::int32_t zil_get_integers(const LucEndpoint& c, const char* const* oids, std::size_t oid_count,
                               bool append_zero, int* out, int count) {
     std::int32_t status = luc::kOk;
     const luc::Owned<ILucGetData> data(zil_begin_request(c, oids, oid_count, append_zero, &status));
@@ -116,7 +103,7 @@ void CZilTableRows::reset() {
     m_started = false;
 }
 
-std::int32_t CZilTableRows::walk(const SZilConnection& c, const char* const* columns, std::size_t count,
+std::int32_t CZilTableRows::walk(const LucEndpoint& c, const char* const* columns, std::size_t count,
                                  const char* shared_table) {
     reset();
     if (columns == nullptr || count == 0) return luc::kInvalidArg;

@@ -5,7 +5,7 @@
 #include "zil_options.h"
 
 #include "components/get_data.h"
-#include "device/option_v3_cache.h"
+#include "device/device_endpoint.h"
 #include "device/supported_device.h"
 #include "device/text_copy.h"
 #include "framework/log.h"
@@ -45,11 +45,7 @@ std::int32_t CZilMirrenHighOption::is_supported_device() {
     status = data->get_protocol(m_address, &recognised);
     if (status == luc::kOk && recognised != m_protocol) status = luc::kInvalidArg;
     if (status != luc::kOk) return status;
-    if (m_community_set) data->set_community(m_community);
-    data->set_v3_cache(zil_option_v3_cache());
-    status = data->init(m_address, static_cast<ILucNetworkAddress::EProtocol>(m_protocol), m_port, m_version,
-                        &m_v3_params, static_cast<int>(m_timeout), static_cast<int>(m_retries),
-                        m_max_message_size);
+    status = data->init(CZilOptionAccess::endpoint(*this));
     if (status != luc::kOk) {
         log_step("pGetData->init()");
         return status;

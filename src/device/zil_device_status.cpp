@@ -110,19 +110,16 @@ void CZilDeviceStatus::set_write_community(const char* text) { zil_copy_text(m_w
 
 std::int32_t CZilDeviceStatus::init(ILucNetworkAddress::EProtocol protocol, const char* address,
                                     IZilPluginUSM* usm, std::int32_t timeout, std::int32_t retries,
-                                    std::int32_t max_message_size) {
-    CLusV3Cache* const cache = m_endpoint.v3_cache;
-    const std::int32_t status = zil_init_endpoint(protocol, address, usm, timeout, retries,
-                                                  static_cast<std::uint32_t>(max_message_size), &m_endpoint);
-    m_endpoint.v3_cache = cache;
-    return status;
+                                    std::int32_t max_message_size, CLusV3Cache* v3_cache) {
+    return m_endpoint.init(protocol, address, usm, timeout, retries, static_cast<std::uint32_t>(max_message_size),
+                           v3_cache);
 }
 
 template <class F>
 std::int32_t CZilDeviceStatus::walk_rows(const char* const* columns, std::size_t count, F convert,
                                          const char* shared_table) {
     CZilTableRows rows;
-    std::int32_t status = rows.walk(m_endpoint.connection(read_community()), columns, count, shared_table);
+    std::int32_t status = rows.walk(read_endpoint(), columns, count, shared_table);
     if (status != luc::kOk) return status;
     while (ILusPdu* row = rows.next()) {
         CZilRowReader reader(row);
@@ -210,7 +207,7 @@ std::int32_t CZilDeviceStatus::lookup_string(std::int32_t n, std::int32_t v, cha
     char oid[128];
     std::snprintf(oid, sizeof oid, "%s.%ld.%ld.%ld", kStringTable, static_cast<long>(n), static_cast<long>(v),
                   static_cast<long>(m_job_charset));
-    return zil_get_string(m_endpoint.connection(read_community()), oid, false, out, size, true);
+    return zil_get_string(read_endpoint(), oid, false, out, size, true);
 }
 
 std::int32_t CZilDeviceStatus::read_job_strings(CZilRowReader& row, ZilJobInfo* job) {
@@ -277,7 +274,7 @@ std::int32_t CZilDeviceStatus::query_charset(std::uint32_t selector, std::int32_
         char read[128];
         std::snprintf(read, sizeof read, "%s.%ld.%ld", source.read, static_cast<long>(n), static_cast<long>(v));
         int value = 0;
-        const std::int32_t st = zil_get_integer(m_endpoint.connection(read_community()), read, false, &value);
+        const std::int32_t st = zil_get_integer(read_endpoint(), read, false, &value);
         if (st == luc::kOk) field = value;
         return st;
     });
@@ -292,8 +289,7 @@ std::int32_t CZilDeviceStatus::cancel_job(const char* job_id) {
     if (status != luc::kOk) return status;
 
     std::int32_t st = luc::kOk;
-    const SZilConnection c = m_endpoint.connection(m_write_community);
-    const luc::Owned<ILucGetData> data(zil_begin_request(c, nullptr, 0, false, &st));
+    const luc::Owned<ILucGetData> data(zil_begin_request(m_endpoint.with(m_write_community), nullptr, 0, false, &st));
     if (!data) return st;
     status = data->add_oid_integer(kCancelJob, index, kCancelJobValue);
     if (status != luc::kOk) {

@@ -23,11 +23,12 @@ public:
 
     void set_read_community(const char* text);
     void set_write_community(const char* text);
-    // The opening handle's SNMPv3 cache (outliving this object), or null.
-    void set_v3_cache(CLusV3Cache* cache) { m_endpoint.v3_cache = cache; }
-    // Stores the connection data (no traffic). Protocol other than 1, 2, 4 -> -2.
+    // Stores the connection data (no traffic) with the opening handle's
+    // SNMPv3 cache (outliving this object), or null. Protocol other than 1,
+    // 2, 4 -> -2.
     std::int32_t init(ILucNetworkAddress::EProtocol protocol, const char* address, IZilPluginUSM* usm,
-                      std::int32_t timeout, std::int32_t retries, std::int32_t max_message_size);
+                      std::int32_t timeout, std::int32_t retries, std::int32_t max_message_size,
+                      CLusV3Cache* v3_cache = nullptr);
 
     // hrPrinterTable: status and detected error state of its last row.
     std::int32_t get_printer_info(ZilPrinterInfo* out);
@@ -83,10 +84,8 @@ public:
     std::int32_t get_record(std::int32_t index, ZilJobInfo* out) const { return get_job(index, out); }
 
     // Read access for the owner and tests.
-    ILucNetworkAddress::EProtocol protocol() const {
-        return static_cast<ILucNetworkAddress::EProtocol>(m_endpoint.protocol);
-    }
-    const char* address() const { return m_endpoint.address; }
+    ILucNetworkAddress::EProtocol protocol() const { return m_endpoint.transport(); }
+    const char* address() const { return m_endpoint.address(); }
     std::uint16_t port() const { return m_endpoint.port; }
     const char* read_community() const { return m_read_community_set ? m_read_community : nullptr; }
     const char* write_community() const { return m_write_community; }
@@ -105,7 +104,10 @@ private:
     // name and the job identifier.
     std::int32_t read_job_strings(CZilRowReader& row, ZilJobInfo* job);
 
-    SZilEndpoint m_endpoint;
+    // The endpoint of a request with the read community.
+    LucEndpoint read_endpoint() const { return m_endpoint.with(read_community()); }
+
+    CZilDeviceEndpoint m_endpoint;
     char m_read_community[256] = {};
     bool m_read_community_set = false;
     char m_write_community[256] = {};

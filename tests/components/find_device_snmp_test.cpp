@@ -47,7 +47,7 @@ std::vector<Answer> answers_of(ILusSnmpPacketList* list) {
 ILucFindDeviceSnmp* ready(const char* address, std::uint16_t port, int timeout_ms) {
     ILucFindDeviceSnmp* find = luc_create_find_device_snmp();
     EXPECT_NE(find, nullptr);
-    EXPECT_EQ(find->init(address, ILucNetworkAddress::PROTOCOL_UDP, port, 0, nullptr, timeout_ms, 0, 0), 0);
+    EXPECT_EQ(find->init({.address = address, .port = port, .timeout = timeout_ms}), 0);
     EXPECT_EQ(find->add_oid_string("1.3.6.1.2.1.1.2"), 0);
     return find;
 }
@@ -103,7 +103,11 @@ TEST(FindDeviceSnmp, ChecksArguments) {
     ILucFindDeviceSnmp* find = luc_create_find_device_snmp();
     ASSERT_NE(find, nullptr);
     EXPECT_EQ(find->send_broad_cast(nullptr), -2);
-    ASSERT_EQ(find->init("0000000a:ffffffffffff", ILucNetworkAddress::PROTOCOL_IPX, 36879, 0, nullptr, 100, 0, 0), 0);
+    ASSERT_EQ(find->init({.address = "0000000a:ffffffffffff",
+                          .transport = ILucNetworkAddress::PROTOCOL_IPX,
+                          .port = 36879,
+                          .timeout = 100}),
+              0);
     EXPECT_EQ(find->add_oid_string("1..2"), -2);
     ILucNetworkAddress::EProtocol p = ILucNetworkAddress::PROTOCOL_NONE;
     EXPECT_EQ(find->get_protocol("ff02::1", &p), 0);

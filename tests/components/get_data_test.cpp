@@ -47,8 +47,12 @@ protected:
         EXPECT_EQ(status, 0);
         if (data == nullptr) return nullptr;
         if (community != nullptr) data->set_community(community);
-        status = data->init("127.0.0.1", ILucNetworkAddress::PROTOCOL_UDP, agent_->port(), version, v3, kTimeoutMs,
-                            kRetries, 0);
+        status = data->init({.address = "127.0.0.1",
+                             .port = agent_->port(),
+                             .version = version,
+                             .v3 = v3 != nullptr ? *v3 : LucV3Params{},
+                             .timeout = kTimeoutMs,
+                             .retries = kRetries});
         EXPECT_EQ(status, 0);
         components_.push_back(data);
         return data;
@@ -300,7 +304,7 @@ TEST(GetDataOffline, V3InitIgnoresARefusedUserName) {
     ASSERT_NE(d, nullptr);
     const std::string long_name(33, 'u');
     const LucV3Params p{long_name.c_str(), 2, 1, 1, "authpass1", "privpass1", ""};
-    EXPECT_EQ(d->init("127.0.0.1", ILucNetworkAddress::PROTOCOL_UDP, 161, 2, &p, 100, 0, 0), 0);
+    EXPECT_EQ(d->init({.address = "127.0.0.1", .port = 161, .version = 2, .v3 = p, .timeout = 100}), 0);
     d->release();
 }
 
@@ -308,7 +312,7 @@ TEST(GetDataOffline, NoAnswerIsReportedAsFailure) {
     // Nothing listens on this port: the request fails after its retries.
     ILucGetData* d = luc_create_get_data();
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d->init("127.0.0.1", ILucNetworkAddress::PROTOCOL_UDP, 9, 0, nullptr, 200, 0, 0), 0);
+    ASSERT_EQ(d->init({.address = "127.0.0.1", .port = 9, .timeout = 200}), 0);
     ASSERT_EQ(d->add_oid_string("1.3.6.1.2.1.1.5", true), 0);
     char text[16] = "x";
     EXPECT_LT(d->get_string(text, sizeof text), 0);

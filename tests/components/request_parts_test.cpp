@@ -24,7 +24,12 @@ class MessageSizeCap : public ::testing::TestWithParam<CapCase> {};
 TEST_P(MessageSizeCap, SmallerOfRequestAndTransportCap) {
     const CapCase& c = GetParam();
     CLucRequestParts parts;
-    ASSERT_EQ(parts.init(c.address, c.protocol, 161, 0, nullptr, 100, 0, c.requested), 0);
+    ASSERT_EQ(parts.init({.address = c.address,
+                          .transport = c.protocol,
+                          .port = 161,
+                          .timeout = 100,
+                          .max_message_size = c.requested}),
+              0);
     ASSERT_NE(parts.current_target(), nullptr);
     EXPECT_EQ(parts.current_target()->get_max_message_size(), c.expected);
 }
@@ -42,7 +47,7 @@ TEST(RequestParts, CommunityTargetIsSnmpV1ForEveryVersionButThree) {
     for (int version : {-1, 0, 1, 5}) {
         CLucRequestParts parts;
         parts.set_community("reader");
-        ASSERT_EQ(parts.init("10.0.0.1", ILucNetworkAddress::PROTOCOL_UDP, 161, version, nullptr, 700, 3, 0), 0);
+        ASSERT_EQ(parts.init({.address = "10.0.0.1", .port = 161, .version = version, .timeout = 700, .retries = 3}), 0);
         ILusSnmpTarget* t = parts.current_target();
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->get_kind(), ILusSnmpTarget::KIND_COMMUNITY);
@@ -65,7 +70,13 @@ TEST(RequestParts, V3TargetTakesTheParametersAndDropsALongUserName) {
     for (const auto& c : cases) {
         CLucRequestParts parts;
         const LucV3Params p{c.user, 2, 1, 2, "authphrase", "privphrase", "ctx"};
-        ASSERT_EQ(parts.init("::1", ILucNetworkAddress::PROTOCOL_UDP6, 161, 2, &p, 100, 0, 0), 0);
+        ASSERT_EQ(parts.init({.address = "::1",
+                              .transport = ILucNetworkAddress::PROTOCOL_UDP6,
+                              .port = 161,
+                              .version = 2,
+                              .v3 = p,
+                              .timeout = 100}),
+                  0);
         ILusSnmpTarget* t = parts.current_target();
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->get_version(), 2);

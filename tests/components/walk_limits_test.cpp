@@ -39,7 +39,7 @@ Result walk_endless(const ScriptedAgent& agent, const LucWalkLimits& limits, int
     luc::Owned<ILucGetData> data(luc_create_get_data(limits));
     EXPECT_NE(data, nullptr);
     if (data == nullptr) return r;
-    EXPECT_EQ(data->init("127.0.0.1", ILucNetworkAddress::PROTOCOL_UDP, agent.port(), 0, nullptr, timeout_ms, 0, 0), 0);
+    EXPECT_EQ(data->init({.address = "127.0.0.1", .port = agent.port(), .timeout = timeout_ms}), 0);
     EXPECT_EQ(data->add_oid_string(kColumn1, false), 0);
     EXPECT_EQ(data->add_oid_string(kColumn2, false), 0);
     luc::Owned<ILusObjectList> rows(lus_create_object_list());

@@ -136,7 +136,7 @@ std::int32_t read_row() {
 std::int32_t v3_request_parts() {
     CLucRequestParts parts;
     const LucV3Params p{"alice", 2, 2, 2, "authphrase", "privphrase", "ctx"};
-    return parts.init("127.0.0.1", ILucNetworkAddress::PROTOCOL_UDP, 161, 2, &p, 100, 0, 0);
+    return parts.init({.address = "127.0.0.1", .port = 161, .version = 2, .v3 = p, .timeout = 100});
 }
 
 class OutOfMemoryPath : public ::testing::TestWithParam<Case> {};

@@ -8,6 +8,7 @@
 #include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/model/packet.h"
+#include "snmp/session/v3_cache_scope.h"
 #include "snmp/model/target.h"
 #include "snmp/session/request_session.h"
 #include "snmp/session/v3_session.h"
@@ -99,6 +100,8 @@ private:
 }  // namespace
 
 SessionDispatcher* create_session_dispatcher(std::int32_t* status, CLusV3Cache* cache) {
+    // An option object's requests inside a handle's call get the handle's cache.
+    if (cache == nullptr) cache = lus_v3_cache_in_scope();
     SessionDispatcher* dispatcher = new (std::nothrow) CLusSessionDispatcher(cache);
     luc::set_status(status, dispatcher != nullptr ? luc::kOk : luc::kNoMemory);
     return dispatcher;

@@ -17,5 +17,6 @@ protected:
 class CLusV3Cache;
 
 // A dispatcher with no sessions; null and -3 when memory runs out. `cache`:
-// the open device's SNMPv3 cache (outliving the dispatcher), or null.
+// the open device's SNMPv3 cache (outliving the dispatcher), or null for the
+// calling thread's CLusV3CacheScope, if any.
 SessionDispatcher* create_session_dispatcher(std::int32_t* status = nullptr, CLusV3Cache* cache = nullptr);
