@@ -86,7 +86,7 @@ public:
     // Read access for the owner and tests.
     ILucNetworkAddress::EProtocol protocol() const { return m_endpoint.transport(); }
     const char* address() const { return m_endpoint.address(); }
-    std::uint16_t port() const { return m_endpoint.port; }
+    std::uint16_t port() const { return m_endpoint.port(); }
     const char* read_community() const { return m_read_community_set ? m_read_community : nullptr; }
     const char* write_community() const { return m_write_community; }
     std::int32_t job_charset() const { return m_job_charset; }
