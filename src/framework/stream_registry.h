@@ -15,7 +15,6 @@
 
 // The message model lives in higher layers; the registry only passes pointers.
 class ILusSnmpPacket;
-class ILusSnmpTarget;
 class ILusCommunityTarget;
 class ILusV3Target;
 class ILusPdu;

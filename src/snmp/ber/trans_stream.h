@@ -7,6 +7,8 @@
 
 #include "framework/stream_registry.h"
 
+class ILusSnmpTarget;
+
 inline constexpr char kTransStreamName[] = "TransStream";
 
 // The component's static factory (registered at load time).
