@@ -112,7 +112,7 @@ std::vector<std::uint8_t> our_bytes(std::int32_t type, const std::vector<Binding
     ILusPdu* pdu = our_pdu(type, bindings);
     ILusSnmpTarget* target = our_target();
     ILusRawPacket* raw = lus_create_raw_packet();
-    lus_get_stream_registry()->encode(pdu, target, raw, nullptr);
+    NLusTransStream::encode(lus_get_stream_registry(), pdu, target, raw, nullptr);
     std::vector<std::uint8_t> out(raw->content_start(), raw->content_start() + raw->content_length());
     raw->release();
     target->release();
@@ -126,7 +126,7 @@ void encode_ours(benchmark::State& state, std::int32_t type, const std::vector<B
     ILusRawPacket* raw = lus_create_raw_packet();
     CLusStreamRegistry* registry = lus_get_stream_registry();
     for (auto _ : state) {
-        if (registry->encode(pdu, target, raw, nullptr) != 0) state.SkipWithError("encode failed");
+        if (NLusTransStream::encode(registry, pdu, target, raw, nullptr) != 0) state.SkipWithError("encode failed");
         benchmark::DoNotOptimize(raw->content_start());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * raw->content_length()));
@@ -147,7 +147,7 @@ void decode_ours(benchmark::State& state, const std::vector<std::uint8_t>& bytes
     ILusSnmpTarget* target = our_target();
     for (auto _ : state) {
         ILusPdu* pdu = reuse ? kept : lus_create_pdu();
-        if (registry->decode(raw, pdu, target, -1) != 0) state.SkipWithError("decode failed");
+        if (NLusTransStream::decode(registry, raw, pdu, target, -1) != 0) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(pdu->get_varbind_list());
         if (!reuse) pdu->release();
     }
@@ -344,7 +344,7 @@ public:
     // Into the kept PDU (`reuse`) or a fresh one.
     std::uint64_t ours(bool reuse) {
         ILusPdu* pdu = reuse ? m_kept : lus_create_pdu();
-        if (m_registry->decode(m_raw, pdu, m_target, -1) != 0) std::abort();
+        if (NLusTransStream::decode(m_registry, m_raw, pdu, m_target, -1) != 0) std::abort();
         const std::uint64_t sum = checksum_ours(pdu);
         if (!reuse) pdu->release();
         return sum;

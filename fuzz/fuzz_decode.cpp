@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ILusPdu* fresh = lus_create_pdu();
     ILusSnmpTarget* target = lus_create_target(ILusSnmpTarget::KIND_COMMUNITY);
-    registry->decode(raw, fresh, target, -1);
+    NLusTransStream::decode(registry, raw, fresh, target, -1);
     ILusPdu* request = request_pdu();
-    registry->decode(raw, request, target, -1);
+    NLusTransStream::decode(registry, raw, request, target, -1);
     // Objects the decoder creates itself are released by the entry point.
-    registry->decode(raw, nullptr, nullptr, 0);
+    NLusTransStream::decode(registry, raw, nullptr, nullptr, 0);
 
     if (request != nullptr) request->release();
     if (fresh != nullptr) fresh->release();

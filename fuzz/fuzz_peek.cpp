@@ -8,9 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (raw == nullptr) return 0;
     std::int32_t error_status = -1;
     std::int32_t request_id = -1;
-    const std::int32_t peeked = registry->peek(raw, &error_status, &request_id, 0);
+    const std::int32_t peeked = NLusTransStream::peek(registry, raw, &error_status, &request_id, 0);
     ILusPdu* pdu = lus_create_pdu();
-    if (pdu != nullptr && registry->decode(raw, pdu, nullptr, 0) == 0 && pdu->get_type() != ILusPdu::PDU_TRAP) {
+    if (pdu != nullptr && NLusTransStream::decode(registry, raw, pdu, nullptr, 0) == 0 &&
+        pdu->get_type() != ILusPdu::PDU_TRAP) {
         if (peeked != 0 || pdu->get_error_status() != error_status || pdu->get_request_id() != request_id) {
             std::abort();
         }

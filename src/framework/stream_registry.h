@@ -15,7 +15,6 @@
 
 // The message model lives in higher layers; the registry only passes pointers.
 class ILusSnmpPacket;
-class ILusSnmpTarget;
 class ILusCommunityTarget;
 class ILusV3Target;
 class ILusPdu;
@@ -110,22 +109,13 @@ public:
     std::int32_t decode_packet(ILusRawPacket* raw, ILusSnmpPacket* packet, std::int32_t kind = -1,
                                bool header_only = false) noexcept;
 
-    // Defined by the codec layer (they need a temporary packet from the
-    // message model): the PDU and target stay owned by the caller.
-    std::int32_t encode(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw, std::int32_t* count) noexcept;
-    std::int32_t decode(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t kind = -1) noexcept;
-    // Decodes up to the PDU header; writes the error status and request id.
-    std::int32_t peek(ILusRawPacket* raw, std::int32_t* error_status, std::int32_t* request_id,
-                      std::int32_t kind = -1) noexcept;
-
 private:
     CLucPtrArray<ILusTransStreamFactory> m_factories;  // in registration order
     ILusTransStreamFactory* m_current = nullptr;
 };
 
-// The process-wide registry, created on first call; never null. The codec
-// component registers its factory from a static object at load time; keep that
-// object in the same translation unit as encode/decode/peek so the static
-// archive member (and with it the registration) is linked whenever the codec
-// is used.
+// The process-wide registry, created on first call; never null. A codec
+// component registers its factory from a static object at load time; it keeps
+// that object in the translation unit of the entry points its users call, so
+// that a static archive which links the codec also links its registration.
 CLusStreamRegistry* lus_get_stream_registry() noexcept;

@@ -12,9 +12,9 @@
 #include "components/request_parts.h"
 #include "device/row_values.h"
 #include "framework/alloc_hook/alloc_hook.h"
-#include "framework/stream_registry.h"
 #include "net/network_address.h"
 #include "snmp/ber/raw_packet.h"
+#include "snmp/ber/trans_stream.h"
 #include "snmp/model/oid.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
@@ -76,7 +76,7 @@ std::int32_t encode_request() {
             pdu->set_type(ILusPdu::PDU_GET);
             target->as_target()->set_version(ILusSnmpTarget::VERSION_1);
             target->as_target()->set_max_message_size(1400);
-            status = lus_get_stream_registry()->encode(pdu, target->as_target(), raw, &count);
+            status = NLusTransStream::encode(lus_get_stream_registry(), pdu, target->as_target(), raw, &count);
         }
     }
     if (raw != nullptr) raw->release();

@@ -94,4 +94,71 @@ TEST(PrinterAddress, ProtocolFromTheFormUnlessGiven) {
     }
 }
 
+// Read once: numeric texts and refusals are settled without the resolver, a
+// host name waits for look_up(); what a target settles to is what
+// choose_destination answers.
+TEST(PrinterAddress, TargetReadOnceThenLookedUp) {
+    using zil_tool::kExitOk;
+    using zil_tool::kExitUsage;
+    using zil_tool::kProtocolIpx;
+    using zil_tool::kProtocolUdp;
+    using zil_tool::kProtocolUdp6;
+    using zil_tool::PrinterTarget;
+    struct Case {
+        const char* text;
+        std::int32_t protocol;
+        bool given;
+        bool needs_lookup;    // after reading
+        int code;             // after reading
+        const char* address;  // after reading, with code 0
+    } cases[] = {
+        {"127.0.0.2", kProtocolUdp, false, false, kExitOk, "127.0.0.2"},
+        {"fe80::1%1", kProtocolUdp, false, false, kExitOk, "fe80::1%1"},
+        {"0000000a:001122334455", kProtocolUdp, false, false, kExitOk, "0000000a:001122334455"},
+        {"localhost", kProtocolUdp, false, true, kExitOk, ""},
+        {"printer-1.example.invalid", kProtocolUdp, false, true, kExitOk, ""},  // never asked for here
+        {"localhost", kProtocolIpx, true, false, kExitUsage, nullptr},
+        {"::1", kProtocolUdp, true, false, kExitUsage, nullptr},
+        {"256.1.1.1", kProtocolUdp, false, false, kExitUsage, nullptr},
+        {"127.0.0.1:161", kProtocolUdp, false, false, kExitUsage, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PrinterTarget read(c.text, c.protocol, c.given);
+        EXPECT_EQ(read.needs_lookup(), c.needs_lookup);
+        EXPECT_EQ(read.code(), c.code);
+        if (c.code == kExitOk) {
+            EXPECT_EQ(read.destination().address, c.address);
+            EXPECT_EQ(read.sentence(), "");
+        } else {
+            EXPECT_EQ(read.destination().address, "");
+        }
+        // A name is asked for only where this test may: localhost.
+        if (c.needs_lookup && std::string(c.text) != "localhost") continue;
+
+        // Settled, it answers as choose_destination; a second look_up()
+        // changes nothing.
+        PrinterTarget settled = read;
+        settled.look_up();
+        settled.look_up();
+        Destination chosen;
+        std::string sentence;
+        EXPECT_EQ(settled.code(), zil_tool::choose_destination(c.text, c.protocol, c.given, &chosen, &sentence));
+        EXPECT_FALSE(settled.needs_lookup());
+        EXPECT_EQ(settled.sentence(), sentence);
+        if (settled.code() == kExitOk) {
+            EXPECT_EQ(settled.destination().address, chosen.address);
+            EXPECT_EQ(settled.destination().protocol, chosen.protocol);
+        }
+        if (!c.needs_lookup) {
+            EXPECT_EQ(settled.code(), read.code());
+        }
+    }
+    PrinterTarget local("localhost", kProtocolUdp, false);
+    local.look_up();
+    EXPECT_EQ(local.destination().address, "127.0.0.1");
+    EXPECT_EQ(local.destination().protocol, kProtocolUdp);
+    EXPECT_EQ(PrinterTarget("::1", kProtocolUdp6, true).destination().protocol, kProtocolUdp6);
+}
+
 }  // namespace

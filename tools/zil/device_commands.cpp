@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "error_text.h"
+#include "exit_codes.h"
 #include "json_output.h"
+#include "open_printer.h"
 #include "poll_command.h"
 #include "printer_address.h"
 #include "printer_words.h"
@@ -39,8 +41,6 @@ struct Target {
 // Operands go into JSON in display form, so the document stays valid UTF-8.
 std::string shown_operand(const std::string& text) { return display_text(text.c_str(), text.size() + 1); }
 
-std::int32_t version_of(const ToolOptions& o) { return o.v3 ? ZIL_SNMP_V3 : ZIL_SNMP_V1; }
-
 // A failure that ends the command.
 int fail(const ToolOptions& o, std::ostream& out, std::ostream& err, const std::string& what, std::int32_t code) {
     err << "zil: " << failure_message(what, code) << '\n';
@@ -59,25 +59,6 @@ int tool_failure(const ToolOptions& o, std::ostream& out, std::ostream& err, con
     if (o.json)
         write_json(out, Json{{"command", command_name(o.command)}, {"error", Json{{"message", sentence + "."}}}});
     return kExitFailure;
-}
-
-std::int32_t apply_communities(CZilHandle* h, const ToolOptions& o, std::string* what) {
-    struct Setting {
-        const char* command;
-        const std::string* value;
-    };
-    const Setting settings[] = {{"CmdSetCommunityGetOption", &o.community},
-                                {"CmdSetCommunityFind", &o.community},
-                                {"CmdSetCommunityWrite", &o.write_community}};
-    for (const Setting& s : settings) {
-        if (s.value->empty()) continue;
-        const std::int32_t status = ZilCommandString(h, s.command, s.value->c_str());
-        if (status != ZIL_OK) {
-            *what = std::string("cannot set the community (") + s.command + ")";
-            return status;
-        }
-    }
-    return ZIL_OK;
 }
 
 // Makes the handle, sets the communities and, with an address, opens the
@@ -106,7 +87,7 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
     std::int32_t status;
     {
         UsmRecord usm(o);
-        status = ZilFindDeviceSNMPEx(h, destination, target.destination.protocol, version_of(o), usm.get(),
+        status = ZilFindDeviceSNMPEx(h, destination, target.destination.protocol, snmp_version(o), usm.get(),
                                      o.timeout_ms, o.retries, &count);
     }
     if (status != ZIL_OK) {
@@ -492,22 +473,6 @@ int run_charset(const ToolOptions& o, const Target& target, std::ostream& out, s
 }
 
 }  // namespace
-
-std::int32_t open_printer(LibraryHandle& handle, const ToolOptions& o, const Destination* destination,
-                          const std::string& shown, std::string* what) {
-    std::int32_t status = handle.init();
-    if (status != ZIL_OK) {
-        *what = "cannot start the library";
-        return status;
-    }
-    status = apply_communities(handle.get(), o, what);
-    if (status != ZIL_OK || destination == nullptr) return status;
-    UsmRecord usm(o);
-    status = ZilInitDeviceEx(handle.get(), destination->address.c_str(), destination->protocol, version_of(o),
-                             usm.get(), o.timeout_ms, o.retries);
-    if (status != ZIL_OK) *what = "cannot open the printer at " + shown;
-    return status;
-}
 
 int run_device_command(const ToolOptions& options, std::ostream& out, std::ostream& err) {
     if (options.command == Command::None || options.command == Command::Help)

@@ -5,6 +5,7 @@
 #include "debug_relaunch.h"
 #include "device_commands.h"
 #include "error_text.h"
+#include "exit_codes.h"
 #include "library_log.h"
 #include "secret_input.h"
 #include "tool_options.h"

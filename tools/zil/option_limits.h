@@ -1,5 +1,6 @@
 // Limits of the values the tool hands to the library: field sizes of its
-// records and commands (texts without their NUL), and sane bounds of waits.
+// records and commands (texts without their NUL), and sane bounds of waits;
+// and of the tool's own settings.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +17,7 @@ constexpr std::size_t kMaxContext = 511;
 
 constexpr std::int32_t kMaxTimeoutMs = 600000;
 constexpr std::int32_t kMaxRetries = 100;
+
+constexpr int kMaxServeWorkers = 1024;  // probes of `zil serve` at once
 
 }  // namespace zil_tool

@@ -20,9 +20,10 @@
 #include <unistd.h>
 #endif
 
-#include "device_commands.h"
 #include "error_text.h"
+#include "exit_codes.h"
 #include "json_output.h"
+#include "open_printer.h"
 #include "poll_targets.h"
 #include "printer_address.h"
 #include "printer_words.h"
@@ -35,7 +36,6 @@ namespace zil_tool {
 
 namespace {
 
-constexpr int kExitInterrupted = 130;
 constexpr std::int32_t kDevicePrinter = 5;  // hrDevicePrinter
 constexpr int kLowPercent = 10;             // a tray at or below this is low
 

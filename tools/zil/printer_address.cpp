@@ -3,7 +3,6 @@
 #include <cctype>
 #include <vector>
 
-#include "device_commands.h"
 #include "text_form.h"
 
 // The platform's resolver: getaddrinfo and getnameinfo exist on both systems;
@@ -124,11 +123,6 @@ const char* protocol_word(std::int32_t protocol) {
     }
 }
 
-int refuse(std::string* sentence, std::string text, int code = kExitUsage) {
-    *sentence = std::move(text);
-    return code;
-}
-
 }  // namespace
 
 AddressForm address_form(const std::string& text) {
@@ -147,53 +141,79 @@ AddressForm address_form(const std::string& text) {
     return is_host_name(text) ? AddressForm::HostName : AddressForm::NotAnAddress;
 }
 
-int choose_destination(const std::string& text, std::int32_t protocol, bool protocol_given, Destination* out,
-                       std::string* sentence) {
+PrinterTarget::PrinterTarget(const std::string& text, std::int32_t protocol, bool protocol_given)
+    : text_(text), protocol_(protocol), protocol_given_(protocol_given) {
     const AddressForm form = address_form(text);
     std::int32_t wanted = kProtocolUdp;
     switch (form) {
     case AddressForm::NotAnAddress:
-        return refuse(sentence, quoted(text) +
-                                    " is not an address: give an IPv4 or IPv6 address, a host name, or an IPX "
-                                    "address (8 hexadecimal digits, ':', 12 hexadecimal digits)");
+        refuse(quoted(text) + " is not an address: give an IPv4 or IPv6 address, a host name, or an IPX address "
+                              "(8 hexadecimal digits, ':', 12 hexadecimal digits)");
+        return;
     case AddressForm::HostAndPort:
-        return refuse(sentence, quoted(text) + " names a port: give the address alone, the printer is always "
-                                               "reached on port 161");
+        refuse(quoted(text) + " names a port: give the address alone, the printer is always reached on port 161");
+        return;
     case AddressForm::Ipv4: wanted = kProtocolUdp; break;
     case AddressForm::Ipv6: wanted = kProtocolUdp6; break;
     case AddressForm::Ipx: wanted = kProtocolIpx; break;
-    case AddressForm::HostName: {
+    case AddressForm::HostName:
         if (protocol_given && protocol == kProtocolIpx)
-            return refuse(sentence, "IPX needs an IPX address (8 hexadecimal digits, ':', 12 hexadecimal digits), "
-                                    "not the host name " + quoted(text));
-        const std::vector<Resolved> found = resolve(text, false);
-        if (found.empty())
-            return refuse(sentence, "the host name " + quoted(text) + " does not resolve to an address",
-                          kExitFailure);
-        const Resolved* v4 = nullptr;
-        const Resolved* v6 = nullptr;
-        for (const Resolved& r : found) {
-            if (r.family == AF_INET && v4 == nullptr) v4 = &r;
-            if (r.family == AF_INET6 && v6 == nullptr) v6 = &r;
-        }
-        const bool want_v6 = protocol_given ? protocol == kProtocolUdp6 : v4 == nullptr;
-        const Resolved* chosen = want_v6 ? v6 : v4;
-        if (chosen == nullptr)
-            return refuse(sentence,
-                          "the host name " + quoted(text) + " has no " + (want_v6 ? "IPv6" : "IPv4") + " address",
-                          kExitFailure);
-        out->address = chosen->text;
-        out->protocol = want_v6 ? kProtocolUdp6 : kProtocolUdp;
-        return kExitOk;
+            refuse("IPX needs an IPX address (8 hexadecimal digits, ':', 12 hexadecimal digits), not the host name " +
+                   quoted(text));
+        else
+            needs_lookup_ = true;
+        return;
     }
+    if (protocol_given && protocol != wanted) {
+        refuse(quoted(text) + " is " +
+               (wanted == kProtocolUdp6 ? "an IPv6" : wanted == kProtocolIpx ? "an IPX" : "an IPv4") +
+               " address, not one for --protocol " + protocol_word(protocol) +
+               ": leave --protocol out or give --protocol " + protocol_word(wanted));
+        return;
     }
-    if (protocol_given && protocol != wanted)
-        return refuse(sentence, quoted(text) + " is " +
-                                    (wanted == kProtocolUdp6 ? "an IPv6" : wanted == kProtocolIpx ? "an IPX" : "an IPv4") +
-                                    " address, not one for --protocol " + protocol_word(protocol) +
-                                    ": leave --protocol out or give --protocol " + protocol_word(wanted));
-    out->address = text;
-    out->protocol = wanted;
+    destination_.address = text;
+    destination_.protocol = wanted;
+}
+
+void PrinterTarget::refuse(std::string sentence, int code) {
+    sentence_ = std::move(sentence);
+    code_ = code;
+}
+
+void PrinterTarget::look_up() {
+    if (!needs_lookup_) return;
+    needs_lookup_ = false;
+    const std::vector<Resolved> found = resolve(text_, false);
+    if (found.empty()) {
+        refuse("the host name " + quoted(text_) + " does not resolve to an address", kExitFailure);
+        return;
+    }
+    const Resolved* v4 = nullptr;
+    const Resolved* v6 = nullptr;
+    for (const Resolved& r : found) {
+        if (r.family == AF_INET && v4 == nullptr) v4 = &r;
+        if (r.family == AF_INET6 && v6 == nullptr) v6 = &r;
+    }
+    const bool want_v6 = protocol_given_ ? protocol_ == kProtocolUdp6 : v4 == nullptr;
+    const Resolved* chosen = want_v6 ? v6 : v4;
+    if (chosen == nullptr) {
+        refuse("the host name " + quoted(text_) + " has no " + (want_v6 ? "IPv6" : "IPv4") + " address",
+               kExitFailure);
+        return;
+    }
+    destination_.address = chosen->text;
+    destination_.protocol = want_v6 ? kProtocolUdp6 : kProtocolUdp;
+}
+
+int choose_destination(const std::string& text, std::int32_t protocol, bool protocol_given, Destination* out,
+                       std::string* sentence) {
+    PrinterTarget target(text, protocol, protocol_given);
+    target.look_up();
+    if (target.code() != kExitOk) {
+        *sentence = target.sentence();
+        return target.code();
+    }
+    *out = target.destination();
     return kExitOk;
 }
 

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "exposition.h"
+#include "option_limits.h"
 #include "printer_address.h"
 #include "serve_config.h"
 #include "serve_probe.h"
@@ -328,27 +329,24 @@ private:
         double budget = 0;
         std::string sentence;
         if (!probe_budget(req, &budget, &sentence)) return refuse(res, 400, sentence);
-        const AddressForm form = address_form(target);
-        if (form == AddressForm::NotAnAddress || form == AddressForm::HostAndPort) {
-            Destination unused;
-            choose_destination(target, kProtocolUdp, false, &unused, &sentence);
-            return refuse(res, 400, "Bad target: " + sentence + ".");
-        }
+        // Read here, looked up on the worker: a slow resolver takes a worker
+        // and counts against the budget, a malformed target neither.
+        PrinterTarget printer(target, kProtocolUdp, false);
+        if (printer.code() != kExitOk) return refuse(res, 400, "Bad target: " + printer.sentence() + ".");
 
         const auto deadline =
             start + std::chrono::duration_cast<ProbeClock::duration>(std::chrono::duration<double>(budget));
         const std::string shown = shown_text(target);
         auto job = std::make_shared<ProbeJob>();
-        const bool taken = pool_.try_run([job, target, shown, module, start, deadline] {
+        const bool taken = pool_.try_run([job, printer, shown, module, start, deadline]() mutable {
             ProbeResult result;
-            Destination destination;
-            std::string why;
-            const bool unresolved = choose_destination(target, kProtocolUdp, false, &destination, &why) != 0;
+            printer.look_up();
+            const bool unresolved = printer.code() != kExitOk;
             if (unresolved) {
-                result.failure = why + ".";
+                result.failure = printer.sentence() + ".";
                 result.seconds = std::chrono::duration<double>(ProbeClock::now() - start).count();
             } else {
-                result = run_probe(shown, destination, *module, start, deadline);
+                result = run_probe(shown, printer.destination(), *module, start, deadline);
             }
             std::lock_guard<std::mutex> lock(job->mutex);
             job->result = std::move(result);

@@ -14,8 +14,6 @@ struct ServeOptions {
     int workers = 16;                       // probes at once; more get 503 at once
 };
 
-constexpr int kMaxServeWorkers = 1024;
-
 // Serves until SIGINT or SIGTERM. Start-up problems and one line per failed
 // probe go to `err`; the line "zil serve: listening on http://HOST:PORT/"
 // tells that it is ready. Returns 0 after a signal, 1 when it cannot start

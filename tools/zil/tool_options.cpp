@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "option_limits.h"
-#include "serve.h"
 
 namespace zil_tool {
 

@@ -1,6 +1,6 @@
-// The codec factory and the registry entry points that need the message model
-// live in one translation unit: whoever links encode, decode or peek also
-// links the static registration below.
+// The codec factory and the message entry points live in one translation
+// unit: whoever links encode, decode or peek also links the static
+// registration below.
 #include "snmp/ber/trans_stream.h"
 
 #include "framework/owned.h"
@@ -60,25 +60,29 @@ private:
 
 }  // namespace
 
-std::int32_t CLusStreamRegistry::encode(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
-                                        std::int32_t* count) noexcept {
+namespace NLusTransStream {
+
+std::int32_t encode(CLusStreamRegistry* registry, ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
+                    std::int32_t* count) noexcept {
+    if (registry == nullptr) return luc::kNotInitialised;
     std::int32_t status = luc::kOk;
     CLentPacket packet(pdu, target, &status);
     if (packet.get() == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
-    return encode_packet(packet.get(), raw, count);
+    return registry->encode_packet(packet.get(), raw, count);
 }
 
-std::int32_t CLusStreamRegistry::decode(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target,
-                                        std::int32_t kind) noexcept {
+std::int32_t decode(CLusStreamRegistry* registry, ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target,
+                    std::int32_t kind) noexcept {
+    if (registry == nullptr) return luc::kNotInitialised;
     std::int32_t status = luc::kOk;
     CLentPacket packet(pdu, target, &status);
     if (packet.get() == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
-    return decode_packet(raw, packet.get(), kind);
+    return registry->decode_packet(raw, packet.get(), kind);
 }
 
-std::int32_t CLusStreamRegistry::peek(ILusRawPacket* raw, std::int32_t* error_status, std::int32_t* request_id,
-                                      std::int32_t kind) noexcept {
-    if (current_factory() == nullptr) return luc::kNotInitialised;
+std::int32_t peek(CLusStreamRegistry* registry, ILusRawPacket* raw, std::int32_t* error_status,
+                  std::int32_t* request_id, std::int32_t kind) noexcept {
+    if (registry == nullptr || registry->current_factory() == nullptr) return luc::kNotInitialised;
     if (raw == nullptr || error_status == nullptr || request_id == nullptr) return luc::kInvalidArg;
     std::int32_t status = luc::kOk;
     luc::Owned<ILusSnmpPacket> packet(lus_create_packet(&status));
@@ -87,10 +91,12 @@ std::int32_t CLusStreamRegistry::peek(ILusRawPacket* raw, std::int32_t* error_st
     if (pdu == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
     packet->set_pdu(pdu);
     // The decoder makes the target from `kind`.
-    status = decode_packet(raw, packet.get(), kind, true);
+    status = registry->decode_packet(raw, packet.get(), kind, true);
     if (status == luc::kOk) {
         *error_status = pdu->get_error_status();
         *request_id = pdu->get_request_id();
     }
     return status;
 }
+
+}  // namespace NLusTransStream

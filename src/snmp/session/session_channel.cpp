@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "framework/status.h"
-#include "framework/stream_registry.h"
 #include "snmp/ber/raw_packet.h"
+#include "snmp/ber/trans_stream.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
 #include "snmp/session/request_id.h"
@@ -36,7 +36,7 @@ ILusRawPacket* SessionChannel::encode_request(ILusPdu* pdu, ILusSnmpTarget* targ
     luc::Owned<ILusRawPacket> raw(lus_create_raw_packet(&result));
     if (raw != nullptr) {
         pdu->set_request_id(static_cast<std::int32_t>(next_request_id()));
-        result = lus_get_stream_registry()->encode(pdu, target, raw.get(), &count);
+        result = NLusTransStream::encode(lus_get_stream_registry(), pdu, target, raw.get(), &count);
         if (result != luc::kOk) raw.reset();
     }
     if (encoded != nullptr) *encoded = count;
@@ -84,5 +84,5 @@ ILusRawPacket* SessionChannel::receive_raw(std::int32_t timeout_ms, ILucNetworkA
 }
 
 std::int32_t SessionChannel::decode_response(ILusRawPacket* raw, ILusPdu* pdu, ILusSnmpTarget* target) noexcept {
-    return lus_get_stream_registry()->decode(raw, pdu, target, -1);
+    return NLusTransStream::decode(lus_get_stream_registry(), raw, pdu, target, -1);
 }

@@ -47,7 +47,7 @@ struct Decoded {
 Decoded decode_hex(const std::string& hex, std::int32_t kind = 0) {
     Owned<ILusRawPacket> raw = received(from_hex(hex));
     Decoded out{0, Owned<ILusPdu>(lus_create_pdu()), Owned<ILusSnmpTarget>(lus_create_target(0))};
-    out.status = registry()->decode(raw.get(), out.pdu.get(), out.target.get(), kind);
+    out.status = NLusTransStream::decode(registry(), raw.get(), out.pdu.get(), out.target.get(), kind);
     return out;
 }
 
@@ -223,7 +223,7 @@ TEST(BerDecoder, ReplyIsDecodedIntoTheRequestReusingMatchingObjects) {
     // Two bindings come back: an OCTET STRING and an INTEGER.
     Owned<ILusRawPacket> raw = received(from_hex(message(binding("040161") + binding("02012A"))));
     Owned<ILusSnmpTarget> target = make_target(1, "old");
-    ASSERT_EQ(0, registry()->decode(raw.get(), pdu.get(), target.get(), -1));
+    ASSERT_EQ(0, NLusTransStream::decode(registry(), raw.get(), pdu.get(), target.get(), -1));
     ASSERT_EQ(2u, list->count());
     EXPECT_EQ(first, list->at(0));
     EXPECT_EQ(first_oid, list->at(0)->get_oid());
@@ -237,7 +237,7 @@ TEST(BerDecoder, ReplyIsDecodedIntoTheRequestReusingMatchingObjects) {
     // Four bindings into the two: two are appended.
     Owned<ILusRawPacket> four =
         received(from_hex(message(binding("0500") + binding("0500") + binding("0500") + binding("0500"))));
-    ASSERT_EQ(0, registry()->decode(four.get(), pdu.get(), target.get(), -1));
+    ASSERT_EQ(0, NLusTransStream::decode(registry(), four.get(), pdu.get(), target.get(), -1));
     EXPECT_EQ(4u, list->count());
 }
 
@@ -325,7 +325,7 @@ TEST(BerDecoder, V3TargetIsRefused) {
     Owned<ILusRawPacket> raw = received(from_hex(kGet40));
     Owned<ILusPdu> pdu(lus_create_pdu());
     Owned<ILusSnmpTarget> v3(lus_create_v3_target()->as_target());
-    EXPECT_EQ(luc::kNotSupported, registry()->decode(raw.get(), pdu.get(), v3.get(), -1));
+    EXPECT_EQ(luc::kNotSupported, NLusTransStream::decode(registry(), raw.get(), pdu.get(), v3.get(), -1));
 }
 
 TEST(BerPeek, ReadsTheHeaderEvenWhenTheBindingsAreMalformed) {
@@ -335,16 +335,16 @@ TEST(BerPeek, ReadsTheHeaderEvenWhenTheBindingsAreMalformed) {
     const std::string too_big =
         tlv(0x30, "020101" + tlv(0x04, "70") + tlv(0xA2, "0202012C 020101 020100" + std::string("3005 0500")));
     Owned<ILusRawPacket> raw = received(from_hex(too_big));
-    ASSERT_EQ(0, registry()->peek(raw.get(), &error_status, &request_id, 0));
+    ASSERT_EQ(0, NLusTransStream::peek(registry(), raw.get(), &error_status, &request_id, 0));
     EXPECT_EQ(1, error_status);
     EXPECT_EQ(300, request_id);
     // The full decode of the same datagram fails.
     EXPECT_EQ(lus::kDecodeFormat, decode_hex(too_big).status);
 
     Owned<ILusRawPacket> garbage = received(from_hex("02 01 00"));
-    EXPECT_EQ(lus::kDecodeFormat, registry()->peek(garbage.get(), &error_status, &request_id, 0));
+    EXPECT_EQ(lus::kDecodeFormat, NLusTransStream::peek(registry(), garbage.get(), &error_status, &request_id, 0));
     Owned<ILusRawPacket> fine = received(from_hex(kGet40));
-    EXPECT_EQ(luc::kInvalidArg, registry()->peek(fine.get(), &error_status, &request_id, -1));
+    EXPECT_EQ(luc::kInvalidArg, NLusTransStream::peek(registry(), fine.get(), &error_status, &request_id, -1));
 }
 
 }  // namespace

@@ -52,13 +52,13 @@ TEST(BerEncoder, FailedRunLeavesTheContentStartOfTheRawPacket) {
     Owned<ILusPdu> pdu = make_pdu(ILusPdu::PDU_GET, 1, {{"1.3.6.1.2.1.1.1.0", S::SYNTAX_NULL, ""}});
     Owned<ILusRawPacket> raw(lus_create_raw_packet());
     Owned<ILusSnmpTarget> big = make_target(0, "public", 100);
-    ASSERT_EQ(0, registry()->encode(pdu.get(), big.get(), raw.get(), nullptr));
+    ASSERT_EQ(0, NLusTransStream::encode(registry(), pdu.get(), big.get(), raw.get(), nullptr));
     EXPECT_EQ(40u, raw->content_length());
 
     // Allocation of the new storage succeeds; the content start must not move
     // onto bytes of a message that was never completed.
     Owned<ILusSnmpTarget> small = make_target(0, "public", 10);
-    EXPECT_EQ(lus::kEncodeOverflow, registry()->encode(pdu.get(), small.get(), raw.get(), nullptr));
+    EXPECT_EQ(lus::kEncodeOverflow, NLusTransStream::encode(registry(), pdu.get(), small.get(), raw.get(), nullptr));
     EXPECT_EQ(10u, raw->size());
     EXPECT_EQ(raw->base(), raw->content_start());
 }
@@ -211,15 +211,15 @@ TEST(BerEntryPoints, EncodeAndDecodeLeaveTheCallersObjectsWithTheCaller) {
     Owned<ILusSnmpTarget> target = make_target(0, "public", 10);
     Owned<ILusRawPacket> raw(lus_create_raw_packet());
     // Failing and succeeding runs alike; the objects stay usable (ASan checks).
-    EXPECT_EQ(lus::kEncodeOverflow, registry()->encode(pdu.get(), target.get(), raw.get(), nullptr));
+    EXPECT_EQ(lus::kEncodeOverflow, NLusTransStream::encode(registry(), pdu.get(), target.get(), raw.get(), nullptr));
     target->set_max_message_size(1400);
-    EXPECT_EQ(0, registry()->encode(pdu.get(), target.get(), raw.get(), nullptr));
+    EXPECT_EQ(0, NLusTransStream::encode(registry(), pdu.get(), target.get(), raw.get(), nullptr));
     EXPECT_EQ(1u, pdu->get_varbind_list()->count());
     EXPECT_STREQ("public", target->as_community()->get_community());
 
     Owned<ILusRawPacket> bad = received(from_hex("30 03 02 01 05"));
-    EXPECT_EQ(lus::kDecodeFormat, registry()->decode(bad.get(), pdu.get(), target.get(), -1));
-    EXPECT_EQ(0, registry()->decode(raw.get(), pdu.get(), target.get(), -1));
+    EXPECT_EQ(lus::kDecodeFormat, NLusTransStream::decode(registry(), bad.get(), pdu.get(), target.get(), -1));
+    EXPECT_EQ(0, NLusTransStream::decode(registry(), raw.get(), pdu.get(), target.get(), -1));
     EXPECT_EQ(1u, pdu->get_varbind_list()->count());
 }
 
@@ -229,19 +229,49 @@ TEST(BerEntryPoints, NullArgumentsAndMissingCodec) {
     Owned<ILusSnmpTarget> target = make_target(0, "public");
     std::int32_t es = 0, id = 0;
     CLusStreamRegistry* reg = registry();
-    EXPECT_EQ(luc::kInvalidArg, reg->encode(pdu.get(), target.get(), nullptr, nullptr));
-    EXPECT_EQ(luc::kInvalidArg, reg->encode(nullptr, target.get(), raw.get(), nullptr));
-    EXPECT_EQ(luc::kInvalidArg, reg->decode(nullptr, pdu.get(), target.get(), 0));
-    EXPECT_EQ(luc::kInvalidArg, reg->peek(raw.get(), nullptr, &id, 0));
-    EXPECT_EQ(luc::kInvalidArg, reg->peek(raw.get(), &es, nullptr, 0));
-    EXPECT_EQ(luc::kInvalidArg, reg->peek(nullptr, &es, &id, 0));
+    EXPECT_EQ(luc::kInvalidArg, NLusTransStream::encode(reg, pdu.get(), target.get(), nullptr, nullptr));
+    EXPECT_EQ(luc::kInvalidArg, NLusTransStream::encode(reg, nullptr, target.get(), raw.get(), nullptr));
+    EXPECT_EQ(luc::kInvalidArg, NLusTransStream::decode(reg, nullptr, pdu.get(), target.get(), 0));
+    EXPECT_EQ(luc::kInvalidArg, NLusTransStream::peek(reg, raw.get(), nullptr, &id, 0));
+    EXPECT_EQ(luc::kInvalidArg, NLusTransStream::peek(reg, raw.get(), &es, nullptr, 0));
+    EXPECT_EQ(luc::kInvalidArg, NLusTransStream::peek(reg, nullptr, &es, &id, 0));
 
     ILusTransStreamFactory* previous = reg->swap_current_factory(nullptr);
-    EXPECT_EQ(luc::kNotInitialised, reg->encode(pdu.get(), target.get(), raw.get(), nullptr));
-    EXPECT_EQ(luc::kNotInitialised, reg->decode(raw.get(), pdu.get(), target.get(), 0));
-    EXPECT_EQ(luc::kNotInitialised, reg->peek(raw.get(), &es, &id, 0));
+    EXPECT_EQ(luc::kNotInitialised, NLusTransStream::encode(reg, pdu.get(), target.get(), raw.get(), nullptr));
+    EXPECT_EQ(luc::kNotInitialised, NLusTransStream::decode(reg, raw.get(), pdu.get(), target.get(), 0));
+    EXPECT_EQ(luc::kNotInitialised, NLusTransStream::peek(reg, raw.get(), &es, &id, 0));
     reg->swap_current_factory(previous);
     EXPECT_STREQ("TransStream", reg->current_factory()->get_name());
+}
+
+TEST(BerEntryPoints, RunTheCodecOfTheRegistryTheyAreGiven) {
+    Owned<ILusPdu> pdu = make_pdu(ILusPdu::PDU_GET, 7, {{"1.3.6.1.2.1.1.1.0", S::SYNTAX_NULL, ""}});
+    Owned<ILusSnmpTarget> target = make_target(0, "public");
+    const Encoded expected = encode(pdu.get(), target.get());
+    ASSERT_EQ(0, expected.status);
+
+    // No registry, and a registry without a codec: nothing runs.
+    CLusStreamRegistry empty;
+    std::int32_t es = 0, id = 0;
+    for (CLusStreamRegistry* reg : {static_cast<CLusStreamRegistry*>(nullptr), &empty}) {
+        Owned<ILusRawPacket> raw(lus_create_raw_packet());
+        EXPECT_EQ(luc::kNotInitialised, NLusTransStream::encode(reg, pdu.get(), target.get(), raw.get(), nullptr));
+        Owned<ILusRawPacket> in = received(expected.bytes);
+        EXPECT_EQ(luc::kNotInitialised, NLusTransStream::decode(reg, in.get(), pdu.get(), target.get(), 0));
+        EXPECT_EQ(luc::kNotInitialised, NLusTransStream::peek(reg, in.get(), &es, &id, 0));
+    }
+
+    // A registry of its own with the same codec gives the same bytes back.
+    CLusStreamRegistry own;
+    ASSERT_EQ(0, own.register_factory(lus_get_trans_stream_factory()));
+    Owned<ILusRawPacket> raw(lus_create_raw_packet());
+    std::int32_t count = -1;
+    ASSERT_EQ(0, NLusTransStream::encode(&own, pdu.get(), target.get(), raw.get(), &count));
+    EXPECT_EQ(expected.count, count);
+    EXPECT_EQ(to_hex(expected.bytes), to_hex(content_of(raw.get())));
+    ASSERT_EQ(0, NLusTransStream::peek(&own, raw.get(), &es, &id, 0));
+    EXPECT_EQ(7, id);
+    EXPECT_EQ(0, es);
 }
 
 TEST(RawPacket, OwnershipAndContent) {

@@ -64,7 +64,7 @@ std::string response(const std::string& name_tlv, const std::string& value_tlv) 
 std::int32_t decode_into(const std::string& hex, ILusPdu* pdu) {
     Owned<ILusRawPacket> raw = received(from_hex(hex));
     Owned<ILusSnmpTarget> target(lus_create_target(0));
-    return registry()->decode(raw.get(), pdu, target.get(), 0);
+    return NLusTransStream::decode(registry(), raw.get(), pdu, target.get(), 0);
 }
 
 void expect_arcs(const ILusOid* oid, const Arcs& arcs) {

@@ -220,7 +220,7 @@ OMsg our_decode(const Bytes& bytes, std::int32_t* status) {
     Owned<ILusRawPacket> raw = received(bytes);
     Owned<ILusPdu> pdu(lus_create_pdu());
     Owned<ILusSnmpTarget> target(lus_create_target(0));
-    *status = registry()->decode(raw.get(), pdu.get(), target.get(), -1);
+    *status = NLusTransStream::decode(registry(), raw.get(), pdu.get(), target.get(), -1);
     OMsg m;
     m.version = target->get_version();
     m.community = target->as_community()->get_community() ? target->as_community()->get_community() : "";

@@ -149,7 +149,7 @@ struct Encoded {
 inline Encoded encode(ILusPdu* pdu, ILusSnmpTarget* target) {
     Owned<ILusRawPacket> raw(lus_create_raw_packet());
     Encoded out{0, -1, {}};
-    out.status = registry()->encode(pdu, target, raw.get(), &out.count);
+    out.status = NLusTransStream::encode(registry(), pdu, target, raw.get(), &out.count);
     if (out.status == 0) out.bytes = content_of(raw.get());
     return out;
 }

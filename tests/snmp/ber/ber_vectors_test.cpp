@@ -144,7 +144,7 @@ TEST_P(BerVectorTest, DecodesBackToTheSameContent) {
     Owned<ILusRawPacket> raw = received(from_hex(v.hex));
     Owned<ILusPdu> pdu(lus_create_pdu());
     Owned<ILusSnmpTarget> target(lus_create_target(0));
-    ASSERT_EQ(0, registry()->decode(raw.get(), pdu.get(), target.get(), -1));
+    ASSERT_EQ(0, NLusTransStream::decode(registry(), raw.get(), pdu.get(), target.get(), -1));
 
     EXPECT_EQ(v.version, target->get_version());
     EXPECT_STREQ(v.community != nullptr ? v.community : "", target->as_community()->get_community());
@@ -196,7 +196,7 @@ TEST_P(BerValueTest, EncodesAndDecodesTheElement) {
 
     Owned<ILusPdu> back(lus_create_pdu());
     Owned<ILusRawPacket> raw = received(out.bytes);
-    ASSERT_EQ(0, registry()->decode(raw.get(), back.get(), nullptr, 0));
+    ASSERT_EQ(0, NLusTransStream::decode(registry(), raw.get(), back.get(), nullptr, 0));
     EXPECT_TRUE(pdu->get_varbind_list()->at(0)->get_value()->equals(back->get_varbind_list()->at(0)->get_value()));
 }
 

@@ -9,9 +9,9 @@
 #include <set>
 #include <thread>
 
-#include "framework/stream_registry.h"
 #include "session_test_util.h"
 #include "snmp/ber/raw_packet.h"
+#include "snmp/ber/trans_stream.h"
 #include "snmp/session/request_session.h"
 #include "snmp/session/session_dispatcher.h"
 #include "support/netns.h"
@@ -102,12 +102,13 @@ private:
         in->attach(copy, static_cast<std::size_t>(length), ILusRawPacket::OWNER_NEW);
         Pdu pdu(lus_create_pdu());
         Target target(lus_create_target(0));
-        if (lus_get_stream_registry()->decode(in.get(), pdu.get(), target.get(), 0) != 0) return;
+        if (NLusTransStream::decode(lus_get_stream_registry(), in.get(), pdu.get(), target.get(), 0) != 0) return;
         pdu->set_type(ILusPdu::PDU_RESPONSE);
         pdu->get_varbind_list()->at(0)->set_value(lus_create_value_text(text, ILusValue::SYNTAX_OCTETS));
         target->set_max_message_size(4000);
         Owned<ILusRawPacket> out(lus_create_raw_packet());
-        if (lus_get_stream_registry()->encode(pdu.get(), target.get(), out.get(), nullptr) != 0) return;
+        if (NLusTransStream::encode(lus_get_stream_registry(), pdu.get(), target.get(), out.get(), nullptr) != 0)
+            return;
         ::sendto(fd, reinterpret_cast<const char*>(out->content_start()), static_cast<int>(out->content_length()), 0, reinterpret_cast<const sockaddr*>(&peer),
                  sizeof peer);
     }
