@@ -78,3 +78,18 @@ if(TARGET zil_example_discover_toner)
   gtest_discover_tests(test_examples DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS examples ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endif()
+
+# The monitoring files of deploy/: the alert rules with promtool's unit tests,
+# the Grafana dashboard's queries, and the systemd unit with the built tool.
+add_test(NAME deploy_alert_rules
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/deploy/check_alert_rules.py ${PROJECT_SOURCE_DIR})
+add_test(NAME deploy_dashboard
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/deploy/check_dashboard.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(deploy_alert_rules deploy_dashboard PROPERTIES LABELS deploy
+  ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+if(TARGET zil_tool)
+  add_test(NAME deploy_systemd_unit
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deploy/check_systemd_unit.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:zil_tool>)
+  set_tests_properties(deploy_systemd_unit PROPERTIES LABELS deploy SKIP_RETURN_CODE 77
+    ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endif()
