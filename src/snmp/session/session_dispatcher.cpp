@@ -16,7 +16,7 @@ namespace {
 
 class CLusSessionDispatcher final : public SessionDispatcher {
 public:
-    explicit CLusSessionDispatcher(CLusV3Cache* cache) : m_cache(cache) {}
+    CLusSessionDispatcher(CLusV3Cache* cache, CLusSocketHolder* sockets) : m_cache(cache), m_sockets(sockets) {}
 
     void release() override { delete this; }
 
@@ -64,11 +64,13 @@ private:
         const std::int32_t version = target->get_version();
         const std::int32_t kind = target->get_kind();
         Slot* slot = nullptr;
-        ILusSession* (*create)(std::int32_t*, CLusV3Cache*) = nullptr;
+        ILusSession* (*create)(std::int32_t*, CLusV3Cache*, CLusSocketHolder*) = nullptr;
         if (kind == ILusSnmpTarget::KIND_COMMUNITY &&
             (version == ILusSnmpTarget::VERSION_1 || version == ILusSnmpTarget::VERSION_2C)) {
             slot = &m_community;
-            create = [](std::int32_t* status, CLusV3Cache*) { return lus_create_request_session(status); };
+            create = [](std::int32_t* status, CLusV3Cache*, CLusSocketHolder* sockets) {
+                return lus_create_request_session(status, sockets);
+            };
         } else if (kind == ILusSnmpTarget::KIND_V3 && version == ILusSnmpTarget::VERSION_3) {
             slot = &m_v3;
             create = &lus_create_v3_request_session;
@@ -80,7 +82,7 @@ private:
             std::lock_guard<std::mutex> guard(m_lock);
             session = slot->current.load(std::memory_order_relaxed);
             if (session == nullptr) {
-                slot->owner.reset(create(nullptr, m_cache));
+                slot->owner.reset(create(nullptr, m_cache, m_sockets));
                 session = slot->owner.get();
                 if (session == nullptr) return luc::kNoMemory;
                 slot->current.store(session, std::memory_order_release);
@@ -93,13 +95,14 @@ private:
     Slot m_community;
     Slot m_v3;
     std::mutex m_lock;
-    CLusV3Cache* m_cache;  // the open device's, or null
+    CLusV3Cache* m_cache;          // the open device's, or null
+    CLusSocketHolder* m_sockets;  // the handle's, or null
 };
 
 }  // namespace
 
-SessionDispatcher* create_session_dispatcher(std::int32_t* status, CLusV3Cache* cache) {
-    SessionDispatcher* dispatcher = new (std::nothrow) CLusSessionDispatcher(cache);
+SessionDispatcher* create_session_dispatcher(std::int32_t* status, CLusV3Cache* cache, CLusSocketHolder* sockets) {
+    SessionDispatcher* dispatcher = new (std::nothrow) CLusSessionDispatcher(cache, sockets);
     luc::set_status(status, dispatcher != nullptr ? luc::kOk : luc::kNoMemory);
     return dispatcher;
 }
