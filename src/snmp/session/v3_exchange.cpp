@@ -107,6 +107,7 @@ std::uint64_t stale_waits() { return g_stale_waits.load(std::memory_order_relaxe
 
 CLusV3Exchange::~CLusV3Exchange() {
     if (m_request != nullptr) snmp_free_pdu(m_request);
+    NLusV3Message::release(&m_peer);
     lus_wipe(&m_peer.engine, sizeof m_peer.engine);
 }
 
@@ -177,7 +178,7 @@ std::int32_t CLusV3Exchange::make_keys() {
 std::int32_t CLusV3Exchange::send_message(netsnmp_pdu* message, std::int32_t* msg_id, luc::Owned<ILusRawPacket>* raw) {
     *msg_id = next_message_id();
     ILusRawPacket* built = nullptr;
-    const std::int32_t status = NLusV3Message::build(m_peer, message, *msg_id, &built);
+    const std::int32_t status = NLusV3Message::build(&m_peer, message, *msg_id, &built);
     raw->reset(built);
     if (status != luc::kOk) return status;
     return m_channel->send_raw(built, m_destination.get());

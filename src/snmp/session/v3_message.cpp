@@ -68,14 +68,25 @@ oid* copy_oid(const oid* name) {
     return name != nullptr ? snmp_duplicate_objid(name, kProtocolOidLength) : nullptr;
 }
 
-// Puts the peer's user (with its localised keys) and its engine's clock into
-// Net-SNMP's lists; the caller holds the engine lock, whose release empties
-// them again. False when memory ran out.
-bool install(const SLusV3Peer& peer, Installed* installed) {
+bool same(const void* a, std::size_t a_length, const void* b, std::size_t b_length) {
+    return a_length == b_length && (a_length == 0 || (a != nullptr && b != nullptr && std::memcmp(a, b, a_length) == 0));
+}
+
+// Whether Net-SNMP's user made earlier still has the peer's engine and keys.
+bool user_current(const SLusV3Peer& peer) {
+    const struct usmUser* user = peer.netsnmp_user;
     const CLusV3Cache::Engine& engine = peer.engine;
-    if (engine.engine_id_length == 0) return true;
+    return user != nullptr && same(user->engineID, user->engineIDLen, engine.engine_id, engine.engine_id_length) &&
+           same(user->authKey, user->authKeyLen, engine.auth_key, engine.auth_key_length) &&
+           same(user->privKey, user->privKeyLen, engine.priv_key, engine.priv_key_length);
+}
+
+// Net-SNMP's user for the peer's engine with the peer's keys; null when
+// memory ran out.
+struct usmUser* make_user(const SLusV3Peer& peer) {
+    const CLusV3Cache::Engine& engine = peer.engine;
     struct usmUser* user = usm_create_user();
-    if (user == nullptr) return false;
+    if (user == nullptr) return nullptr;
     user->name = strdup(peer.user);
     user->secName = strdup(peer.user);
     user->engineID = copy_bytes(engine.engine_id, engine.engine_id_length);
@@ -105,22 +116,55 @@ bool install(const SLusV3Peer& peer, Installed* installed) {
     }
     if (!made) {
         usm_free_user(user);
-        return false;
+        return nullptr;
     }
     user->userStorageType = ST_READONLY;
-    usm_add_user(user);
-
-    if (clock_known(peer)) {
-        // The engine's clock ran on since it was read.
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - engine.seen).count();
-        const u_int time = engine.time + static_cast<u_int>(elapsed > 0 ? elapsed : 0);
-        set_enginetime(engine.engine_id, static_cast<u_int>(engine.engine_id_length), engine.boots, time,
-                       peer.clock_authenticated ? TRUE : FALSE);
-        if (installed != nullptr) *installed = Installed{true, engine.boots, time, peer.clock_authenticated};
-    }
-    return true;
+    return user;
 }
+
+// The peer's user (with its localised keys) and its engine's clock in
+// Net-SNMP's lists while alive; the caller holds the engine lock, whose
+// release empties them again. The user goes back to the peer.
+class CInstalled {
+public:
+    explicit CInstalled(SLusV3Peer* peer) : m_peer(peer) {
+        const CLusV3Cache::Engine& engine = peer->engine;
+        if (engine.engine_id_length == 0) return;
+        if (!user_current(*peer)) {
+            NLusV3Message::release(peer);
+            peer->netsnmp_user = make_user(*peer);
+            if (peer->netsnmp_user == nullptr) {
+                m_failed = true;
+                return;
+            }
+        }
+        usm_add_user(peer->netsnmp_user);
+        m_user = true;
+        if (clock_known(*peer)) {
+            // The engine's clock ran on since it was read.
+            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                                  engine.seen)
+                                     .count();
+            const u_int time = engine.time + static_cast<u_int>(elapsed > 0 ? elapsed : 0);
+            set_enginetime(engine.engine_id, static_cast<u_int>(engine.engine_id_length), engine.boots, time,
+                           peer->clock_authenticated ? TRUE : FALSE);
+            clock = Installed{true, engine.boots, time, peer->clock_authenticated};
+        }
+    }
+    ~CInstalled() {
+        if (m_user) usm_remove_user(m_peer->netsnmp_user);
+    }
+    CInstalled(const CInstalled&) = delete;
+    CInstalled& operator=(const CInstalled&) = delete;
+
+    bool failed() const { return m_failed; }
+    Installed clock;
+
+private:
+    SLusV3Peer* m_peer;
+    bool m_user = false;
+    bool m_failed = false;
+};
 
 // Takes the engine's clock back from Net-SNMP after a parse: what an
 // authenticated message set, or, while the clock is not authenticated, what
@@ -182,7 +226,7 @@ std::size_t element_length(const u_char* data, std::size_t size) {
 
 namespace NLusV3Message {
 
-std::int32_t build(const SLusV3Peer& peer, netsnmp_pdu* pdu, std::int32_t msg_id, ILusRawPacket** out) {
+std::int32_t build(SLusV3Peer* peer, netsnmp_pdu* pdu, std::int32_t msg_id, ILusRawPacket** out) {
     *out = nullptr;
     std::int32_t status = luc::kOk;
     luc::Owned<ILusRawPacket> raw(lus_create_raw_packet(&status));
@@ -200,21 +244,22 @@ std::int32_t build(const SLusV3Peer& peer, netsnmp_pdu* pdu, std::int32_t msg_id
     pdu->version = SNMP_VERSION_3;
     pdu->msgid = msg_id;
     pdu->securityModel = SNMP_SEC_MODEL_USM;
-    bool ready = install(peer, nullptr);
-    const CLusV3Cache::Engine& known = peer.engine;
+    CInstalled installed(peer);
+    bool ready = !installed.failed();
+    const CLusV3Cache::Engine& known = peer->engine;
     if (ready && known.engine_id_length > 0) {
-        const std::size_t name_length = std::strlen(peer.user);
-        const std::size_t context_length = std::strlen(peer.context);
+        const std::size_t name_length = std::strlen(peer->user);
+        const std::size_t context_length = std::strlen(peer->context);
         ready = set_field(&pdu->securityEngineID, &pdu->securityEngineIDLen, known.engine_id,
                           known.engine_id_length) &&
                 set_field(&pdu->contextEngineID, &pdu->contextEngineIDLen, known.engine_id,
                           known.engine_id_length) &&
-                set_field(&pdu->securityName, &pdu->securityNameLen, peer.user, name_length + 1) &&
-                set_field(&pdu->contextName, &pdu->contextNameLen, peer.context, context_length + 1);
+                set_field(&pdu->securityName, &pdu->securityNameLen, peer->user, name_length + 1) &&
+                set_field(&pdu->contextName, &pdu->contextNameLen, peer->context, context_length + 1);
         // The copies keep their NUL; the lengths do not count it.
         pdu->securityNameLen = name_length;
         pdu->contextNameLen = context_length;
-        pdu->securityLevel = peer.level;
+        pdu->securityLevel = peer->level;
     } else if (ready && pdu->contextName == nullptr) {
         ready = set_field(&pdu->contextName, &pdu->contextNameLen, "", 1);
         pdu->contextNameLen = 0;
@@ -231,9 +276,15 @@ std::int32_t build(const SLusV3Peer& peer, netsnmp_pdu* pdu, std::int32_t msg_id
         const std::int32_t mapped = NLusV3Map::error(session.s_snmp_errno);
         return mapped == luc::kOk ? std::int32_t{lus::kSnmpFailed} : mapped;
     }
+#ifdef NETSNMP_USE_REVERSE_ASNENCODING
+    const bool forward = (pdu->flags & UCD_MSG_FLAG_FORWARD_ENCODE) != 0;
+#else
+    const bool forward = true;
+#endif
+    // Built backwards, the message ends the buffer; forwards, it starts it.
     std::size_t start = 0;
     std::size_t length = offset;
-    if (pdu->flags & UCD_MSG_FLAG_FORWARD_ENCODE) {
+    if (forward) {
         length = element_length(buffer, size);
     } else {
         start = size - offset;
@@ -258,8 +309,8 @@ std::int32_t parse(SLusV3Peer* peer, ILusRawPacket* raw, bool discovering, netsn
         std::free(pdu);
         return engine.status();
     }
-    Installed installed;
-    if (!install(*peer, &installed)) {
+    CInstalled installed(peer);
+    if (installed.failed()) {
         std::free(pdu);
         return luc::kNoMemory;
     }
@@ -273,14 +324,15 @@ std::int32_t parse(SLusV3Peer* peer, ILusRawPacket* raw, bool discovering, netsn
     CLusV3Cache::Engine& known = peer->engine;
     if (discovering && pdu->command == SNMP_MSG_REPORT && pdu->securityEngineID != nullptr &&
         pdu->securityEngineIDLen > 0 && pdu->securityEngineIDLen <= sizeof known.engine_id) {
-        // A new engine: whatever was known of another goes.
+        // A new engine: whatever was known of another goes (Net-SNMP's user
+        // for it is made again when next needed).
         lus_wipe(&known, sizeof known);
         std::memcpy(known.engine_id, pdu->securityEngineID, pdu->securityEngineIDLen);
         known.engine_id_length = pdu->securityEngineIDLen;
         peer->clock_authenticated = false;
         take_clock(peer, Installed{});
     } else if (known.engine_id_length > 0) {
-        take_clock(peer, installed);
+        take_clock(peer, installed.clock);
     }
     *out = pdu;
     return luc::kOk;
@@ -353,6 +405,13 @@ std::int32_t localise_keys(SLusV3Peer* peer, const char* auth_phrase, const char
         *key.length = length;
     }
     return luc::kOk;
+}
+
+void release(SLusV3Peer* peer) {
+    if (peer->netsnmp_user == nullptr) return;
+    // Its keys are wiped as it is freed; it is in no list.
+    usm_free_user(peer->netsnmp_user);
+    peer->netsnmp_user = nullptr;
 }
 
 }  // namespace NLusV3Message

@@ -15,6 +15,7 @@
 
 class ILusRawPacket;
 struct snmp_pdu;
+struct usmUser;
 
 // One peer as the message engine needs it between messages.
 struct SLusV3Peer {
@@ -30,6 +31,10 @@ struct SLusV3Peer {
     // Whether boots and time came from an authenticated message: a message
     // that is not authenticated never moves such a clock.
     bool clock_authenticated = false;
+    // Net-SNMP's form of the user with its keys for the engine: made once,
+    // put into Net-SNMP's list for each call and taken out again, freed by
+    // NLusV3Message::release().
+    struct usmUser* netsnmp_user = nullptr;
 };
 
 namespace NLusV3Message {
@@ -39,7 +44,7 @@ namespace NLusV3Message {
 // packet (*out, owned by the caller). A PDU built as an engine-ID probe goes
 // out with the empty user and no engine. The engine's clock is the peer's,
 // moved on by the time since it was read. -3, or Net-SNMP's error mapped.
-std::int32_t build(const SLusV3Peer& peer, struct snmp_pdu* pdu, std::int32_t msg_id, ILusRawPacket** out);
+std::int32_t build(SLusV3Peer* peer, struct snmp_pdu* pdu, std::int32_t msg_id, ILusRawPacket** out);
 
 // Parses and checks `raw` through the USM for `peer`. On 0, *out is the
 // message (a Response or a Report; the caller frees it with snmp_free_pdu).
@@ -59,5 +64,8 @@ bool message_id(ILusRawPacket* raw, std::int32_t* out);
 // phrases (nothing for noAuthNoPriv). -2 for an unknown protocol, else
 // Net-SNMP's error mapped.
 std::int32_t localise_keys(SLusV3Peer* peer, const char* auth_phrase, const char* priv_phrase);
+
+// Frees what the peer holds for Net-SNMP (its keys wiped).
+void release(SLusV3Peer* peer);
 
 }  // namespace NLusV3Message

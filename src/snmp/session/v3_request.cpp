@@ -24,6 +24,28 @@ namespace {
 constexpr std::size_t kProtocolOidLength = 10;
 constexpr std::uint16_t kDefaultUdpPort = 161;
 
+// Dotted decimal text ("1.3.6.1", a leading dot allowed) into at most
+// *length arcs, as snmp_parse_oid reads it but without its MIB lookups;
+// false for anything else.
+bool numeric_oid(const char* text, oid* out, std::size_t* length) {
+    const char* p = text != nullptr && *text == '.' ? text + 1 : text;
+    if (p == nullptr || *p == '\0') return false;
+    std::size_t n = 0;
+    for (;;) {
+        if (*p < '0' || *p > '9' || n == *length) return false;
+        std::uint64_t arc = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            arc = arc * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (arc > 0xffffffffu) return false;
+        }
+        out[n++] = static_cast<oid>(arc);
+        if (*p == '\0') break;
+        if (*p++ != '.') return false;
+    }
+    *length = n;
+    return true;
+}
+
 }  // namespace
 
 namespace NLusV3Engine {
@@ -181,7 +203,12 @@ std::int32_t SnmpV3Request::build(ILusPdu* pdu) {
         ILusValue* value = binding != nullptr ? binding->get_value() : nullptr;
         if (name == nullptr || value == nullptr) return luc::kInvalidArg;
         m_oid_length = kOidCapacity;
-        if (snmp_parse_oid(name->text(), m_oid, &m_oid_length) == nullptr) {
+        bool parsed = numeric_oid(name->text(), m_oid, &m_oid_length);
+        if (!parsed) {
+            m_oid_length = kOidCapacity;
+            parsed = snmp_parse_oid(name->text(), m_oid, &m_oid_length) != nullptr;
+        }
+        if (!parsed) {
             NLusV3Engine::log_error_line("snmp_parse_oid", nullptr);
             return luc::kInvalidArg;
         }
