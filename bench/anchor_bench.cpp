@@ -18,6 +18,20 @@
 //                                         (show: print the first report of each)
 //   bench_anchor syscalls ours|ours-v3|netsnmp [walks]   walks of a 200-row table only, for
 //                                         strace -c (scripts/bench-anchors takes the difference)
+//   bench_anchor syscalls op-holder|op-own [ops]   one-exchange SNMPv1 operations (a dispatcher
+//                                         each, as an API call makes), with or without the
+//                                         handle's socket holder, for strace -c
+//   bench_anchor v1op [ops] [rounds]      CPU per one-exchange SNMPv1 operation (a dispatcher
+//                                         and a GET), with and without the socket holder, vs a
+//                                         reused Net-SNMP session's exchange
+//   bench_anchor v3pair [ops] [rounds]    a thread that opens the printer over SNMPv3 and reads
+//                                         its printer info `ops` times, alone and while another
+//                                         thread waits on a silent printer (3 s, no retry)
+//   bench_anchor v3threads [n] [rounds]   n SNMPv3 GETs per thread to a printer answering 5 ms
+//                                         after each request: one thread, then four threads
+//                                         with a printer each (wall)
+//   bench_anchor pollv3 [rounds]          zil poll --parallel 32 over 32 SNMPv3 printers, 16 of
+//                                         them silent, vs zil poll of one silent printer
 //
 // The Net-SNMP sides run in a forked worker: the library drives Net-SNMP's
 // process-wide USM state for its own SNMPv3 requests, and a session of ours
@@ -47,10 +61,23 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "device_commands.h"
+#include "poll_command.h"
+#include "framework/owned.h"
+#include "net/network_address.h"
+#include "snmp/model/oid.h"
+#include "snmp/model/pdu.h"
+#include "snmp/model/value.h"
+#include "snmp/model/target.h"
+#include "snmp/session/session_dispatcher.h"
+#include "snmp/session/socket_holder.h"
+#include "snmp/session/v3_cache.h"
+#include "snmp/session/v3_session.h"
+#include "support/scripted_agent.h"
 #include "support/agent_common.h"
 #include "support/agent_process.h"
 #include "support/child_process.h"
@@ -135,10 +162,12 @@ struct TwoSides {
 // work shows, unlike a simulator.
 class BenchSnmpd : public AgentProcess {
 public:
-    BenchSnmpd(const std::string& netns, std::vector<std::string> config)
+    // `more`: further addresses it answers on, port 161 each.
+    BenchSnmpd(const std::string& netns, std::vector<std::string> config, std::vector<std::string> more = {})
         : AgentProcess("snmpd", "zil-bench-snmpd-", "snmpd.log",
                        Listen{kPrinter, true, false, "", netns, 161, 60000}),
-          config_(std::move(config)) {
+          config_(std::move(config)),
+          more_(std::move(more)) {
         if (!dir_.ok()) return;
         ::mkdir(dir_.file("persist").c_str(), 0700);
         start("public");
@@ -147,7 +176,9 @@ public:
 private:
     bool command(std::vector<std::string>* argv, std::vector<std::string>* env, std::string* why) override {
         std::ostringstream c;
-        c << "agentaddress udp:" << kPrinter << ":161\n"
+        c << "agentaddress udp:" << kPrinter << ":161";
+        for (const std::string& address : more_) c << ",udp:" << address << ":161";
+        c << "\n"
           << "rocommunity public default\n"
           << "sysobjectid " << kPrinterFamilyOid << "\n";
         for (const std::string& line : snmpd_v3_config({v3_test_user(kV3User)})) c << line << "\n";
@@ -165,6 +196,7 @@ private:
     }
 
     std::vector<std::string> config_;
+    std::vector<std::string> more_;
 };
 
 // A one-row printer table and a supplies table of `rows` toner rows.
@@ -569,7 +601,10 @@ struct Setup {
     std::unique_ptr<BenchSnmpd> agent;
     bool ok = false;
 
-    explicit Setup(const std::vector<std::string>& config) {
+    // `pin`: snmpd and the clients on one CPU (the benchmarks of threads
+    // running side by side leave placement free).
+    explicit Setup(const std::vector<std::string>& config, const std::vector<std::string>& more = {},
+                   bool pin_cpu = true) {
         if (!ns.ok()) {
             std::fprintf(stderr, "%s\n", ns.error().c_str());
             return;
@@ -586,7 +621,7 @@ struct Setup {
                 if (CPU_ISSET(c, &allowed)) cpu = c;
             }
         }
-        const bool pin = cpu >= 0;
+        const bool pin = pin_cpu && cpu >= 0;
         if (pin) {
             cpu_set_t one;
             CPU_ZERO(&one);
@@ -594,7 +629,7 @@ struct Setup {
             sched_setaffinity(0, sizeof one, &one);  // snmpd and the worker inherit it
         }
         const auto start = Clock::now();
-        agent = std::make_unique<BenchSnmpd>(ns.name(), config);
+        agent = std::make_unique<BenchSnmpd>(ns.name(), config, more);
         if (!agent->ok()) {
             std::fprintf(stderr, "%s\n", agent->error().c_str());
             return;
@@ -898,6 +933,292 @@ int status_mode(int rounds, bool show) {
     return 0;
 }
 
+
+// ---- operations at the session layer -----------------------------------------
+
+// What an API call of one exchange does below the device layer: a dispatcher,
+// a target and a PDU made, one GET of sysObjectID, all released again.
+// `sockets`: the handle's socket holder, or null (a socket per dispatcher).
+bool v1_operation(CLusSocketHolder* sockets) {
+    std::int32_t status = 0;
+    luc::Owned<SessionDispatcher> dispatcher(create_session_dispatcher(&status, nullptr, sockets));
+    ILusCommunityTarget* community = lus_create_community_target();
+    if (dispatcher == nullptr || community == nullptr) return false;
+    luc::Owned<ILusSnmpTarget> target(community->as_target());
+    community->set_community("public");
+    target->set_version(ILusSnmpTarget::VERSION_1);
+    target->set_timeout(kTimeoutMs);
+    target->set_retries(kRetries);
+    target->set_max_message_size(1400);
+    luc::Owned<ILucNetworkAddress> peer(luc_create_network_address_from_text(kPrinter, 161));
+    if (peer == nullptr || target->set_address(peer.get()) != 0) return false;
+    luc::Owned<ILusPdu> pdu(lus_create_pdu());
+    if (pdu == nullptr) return false;
+    pdu->set_type(ILusPdu::PDU_GET);
+    pdu->add(lus_create_oid_text("1.3.6.1.2.1.1.2.0"), nullptr);
+    return dispatcher->send_sync(pdu.get(), target.get()) == 0 &&
+           pdu->get_varbind_list()->at(0)->get_value()->get_syntax() == ILusValue::SYNTAX_OID;
+}
+
+int op_v1(int ops, int rounds) {
+    Setup setup(table_config(1));
+    if (!setup.ok) return 1;
+    NetnsScope inside(setup.ns.name());
+    Worker worker;
+    if (!worker.ok()) return 1;
+    std::unique_ptr<CLusSocketHolder> holder(lus_create_socket_holder());
+    std::vector<double> with_holder, own, theirs, with_holder_wall, own_wall, theirs_wall;
+    for (int round = -1; round < rounds; ++round) {
+        for (CLusSocketHolder* sockets : {holder.get(), static_cast<CLusSocketHolder*>(nullptr)}) {
+            const double cpu = cpu_ms();
+            const auto start = Clock::now();
+            for (int i = 0; i < ops; ++i) {
+                if (!v1_operation(sockets)) return std::fprintf(stderr, "SNMPv1 operation failed\n"), 1;
+            }
+            const double wall = ms_between(start, Clock::now()) * 1000 / ops;
+            const double used = (cpu_ms() - cpu) * 1000 / ops;
+            if (round < 0) continue;
+            (sockets != nullptr ? with_holder : own).push_back(used);
+            (sockets != nullptr ? with_holder_wall : own_wall).push_back(wall);
+        }
+        const Result r = worker.run(kJobV1Exchange, ops);
+        if (r.items != ops) return std::fprintf(stderr, "Net-SNMP exchange failed\n"), 1;
+        if (round >= 0) {
+            theirs.push_back(r.cpu_ms * 1000 / ops);
+            theirs_wall.push_back(r.wall_ms * 1000 / ops);
+        }
+    }
+    std::printf("one-exchange SNMPv1 operation (a dispatcher, one GET), %d per side per round, %d interleaved rounds:\n",
+                ops, rounds);
+    side_line("ours, the handle's socket kept, wall per op", with_holder_wall, "us");
+    side_line("ours, a socket per operation, wall per op", own_wall, "us");
+    side_line("reused Net-SNMP session, wall per exchange", theirs_wall, "us");
+    side_line("ours, the handle's socket kept, CPU per op", with_holder, "us");
+    side_line("ours, a socket per operation, CPU per op", own, "us");
+    side_line("reused Net-SNMP session, CPU per exchange", theirs, "us");
+    ratio_line("CPU per op, socket kept / Net-SNMP", with_holder, theirs);
+    ratio_line("CPU per op, socket per operation / Net-SNMP", own, theirs);
+    return 0;
+}
+
+// A UDP port 161 that takes datagrams and never answers, in the calling
+// thread's namespace.
+class SilentPort {
+public:
+    explicit SilentPort(const char* address) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(161);
+        ok_ = fd_ >= 0 && ::inet_pton(AF_INET, address, &a.sin_addr) == 1 &&
+              ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~SilentPort() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return ok_; }
+    // Waits up to `ms` for a datagram, then reads away all that came.
+    bool drain(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, ms) != 1) return false;
+        char buf[2048];
+        while (::recv(fd_, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    bool ok_ = false;
+};
+
+int pair_v3(int ops, int rounds) {
+    constexpr char kSilent[] = "127.0.0.3";
+    constexpr int32_t kSilentTimeoutMs = 3000;
+    Setup setup(table_config(1));
+    if (!setup.ok) return 1;
+    NetnsScope inside(setup.ns.name());
+    SilentPort silent(kSilent);
+    if (!silent.ok()) return std::fprintf(stderr, "silent port: %s\n", std::strerror(errno)), 1;
+    // Open the answering printer, read its printer info `ops` times, close:
+    // the wall time, or -1.
+    auto reads = [&]() -> double {
+        const auto start = Clock::now();
+        CZilHandle* h = open_printer(true);
+        if (h == nullptr) return -1;
+        for (int i = 0; i < ops; ++i) {
+            ZilPrinterInfo info{};
+            if (ZilGetPrinterInfo(h, &info) != 0 || info.printer_status != 3) {
+                ZilUnInit(h);
+                return -1;
+            }
+        }
+        ZilUnInit(h);
+        return ms_between(start, Clock::now());
+    };
+    if (reads() < 0) return 1;  // warm-up
+    std::vector<double> alone, beside, waited;
+    for (int round = 0; round < rounds; ++round) {
+        const double a = reads();
+        if (a < 0) return 1;
+        alone.push_back(a);
+        int32_t silent_rc = 0;
+        double silent_ms = 0;
+        std::thread waiting([&] {
+            const ZilUsmParameters usm = usm_of(v3_test_user(kV3User));
+            const auto start = Clock::now();
+            CZilHandle* h = nullptr;
+            if (ZilInit(&h) != 0) return;
+            silent_rc = ZilInitDeviceEx(h, kSilent, ZIL_PROTOCOL_UDP, ZIL_SNMP_V3, &usm, kSilentTimeoutMs, 0);
+            ZilUnInit(h);
+            silent_ms = ms_between(start, Clock::now());
+        });
+        // Timed from the moment the other thread waits on the silent printer.
+        const bool probing = silent.drain(kSilentTimeoutMs);
+        const double b = probing ? reads() : -1;
+        waiting.join();
+        if (b < 0 || silent_rc != ZIL_E_TIMEOUT)
+            return std::fprintf(stderr, "side by side: reads %.1f ms, silent printer %d\n", b, silent_rc), 1;
+        beside.push_back(b);
+        waited.push_back(silent_ms);
+    }
+    std::printf("SNMPv3 (user %s): open the printer and read its printer info %d times, alone and while another\n"
+                "thread waits on a silent printer (time-out %d ms, no retry); %d interleaved rounds:\n",
+                kV3User, ops, kSilentTimeoutMs, rounds);
+    side_line("alone, wall", alone, "ms");
+    side_line("beside the silent printer's wait, wall", beside, "ms");
+    side_line("the silent printer's call, wall", waited, "ms");
+    ratio_line("beside / alone", beside, alone);
+    return 0;
+}
+
+int threads_v3(int requests, int rounds) {
+    constexpr int kThreads = 4;
+    constexpr int kDelayMs = 5;
+    std::vector<std::unique_ptr<ScriptedAgent>> agents;
+    for (int i = 0; i < kThreads; ++i) {
+        ScriptedAgent::Options o;
+        o.behaviour = "v3-clock";
+        o.delay_ms = kDelayMs;
+        agents.push_back(std::make_unique<ScriptedAgent>(o));
+        if (!agents.back()->ok()) return std::fprintf(stderr, "%s\n", agents.back()->error().c_str()), 1;
+    }
+    // What a handle keeps: its engine cache and its socket.
+    struct Handle {
+        std::unique_ptr<CLusV3Cache> cache{lus_create_v3_cache()};
+        std::unique_ptr<CLusSocketHolder> sockets{lus_create_socket_holder()};
+        luc::Owned<ILusSession> session{lus_create_v3_request_session(nullptr, cache.get(), sockets.get())};
+    };
+    std::vector<Handle> handles(kThreads);
+    const V3User& user = v3_test_user("authsha");
+    // `requests` GETs of sysObjectID from printer i; false on a failure.
+    auto run = [&](int i) {
+        for (int r = 0; r < requests; ++r) {
+            ILusV3Target* v3 = lus_create_v3_target();
+            luc::Owned<ILusSnmpTarget> target(v3->as_target());
+            target->set_version(ILusSnmpTarget::VERSION_3);
+            target->set_timeout(kTimeoutMs);
+            target->set_retries(kRetries);
+            v3->set_security_name(user.name.c_str());
+            v3->set_security_level(user.level);
+            v3->set_auth_protocol(user.auth);
+            v3->set_auth_pass_phrase(user.auth_pass.c_str());
+            luc::Owned<ILucNetworkAddress> peer(luc_create_network_address_from_text("127.0.0.1", agents[i]->port()));
+            target->set_address(peer.get());
+            luc::Owned<ILusPdu> pdu(lus_create_pdu());
+            pdu->set_type(ILusPdu::PDU_GET);
+            pdu->add(lus_create_oid_text("1.3.6.1.2.1.1.2.0"), nullptr);
+            if (handles[i].session->send_sync(pdu.get(), target.get()) != 0) return false;
+        }
+        return true;
+    };
+    std::vector<double> one, four;
+    for (int round = -1; round < rounds; ++round) {  // round -1: every handle finds its engine
+        auto start = Clock::now();
+        if (!run(0)) return std::fprintf(stderr, "one thread: a request failed\n"), 1;
+        const double alone = ms_between(start, Clock::now());
+        std::atomic<int> failed{0};
+        start = Clock::now();
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) threads.emplace_back([&, i] { failed += run(i) ? 0 : 1; });
+        for (auto& t : threads) t.join();
+        const double together = ms_between(start, Clock::now());
+        if (failed != 0) return std::fprintf(stderr, "four threads: %d failed\n", failed.load()), 1;
+        if (round < 0) continue;
+        one.push_back(alone);
+        four.push_back(together);
+    }
+    std::printf("SNMPv3 (user %s) GETs, %d per thread, to scripted agents answering %d ms after each request;\n"
+                "%d interleaved rounds:\n",
+                user.name.c_str(), requests, kDelayMs, rounds);
+    side_line("one thread, one printer, wall", one, "ms");
+    side_line("four threads, a printer each, wall", four, "ms");
+    ratio_line("four threads / one thread", four, one);
+    return 0;
+}
+
+int poll_v3(int rounds) {
+    constexpr int kEach = 16;
+    constexpr int32_t kPollTimeoutMs = 1000;
+    constexpr int32_t kPollRetries = 1;
+    std::vector<std::string> answering, silent;
+    for (int i = 1; i <= kEach; ++i) {
+        answering.push_back("127.1.0." + std::to_string(i));
+        silent.push_back("127.1.1." + std::to_string(i));
+    }
+    Setup setup(printer_config(), answering, false);
+    if (!setup.ok) return 1;
+    NetnsScope inside(setup.ns.name());
+    TempDir dir("zil-bench-poll-");
+    std::string all;
+    for (const auto& a : answering) all += a + "\n";
+    for (const auto& a : silent) all += a + "\n";
+    if (!dir.ok() || !write_file(dir.file("all"), all) || !write_file(dir.file("one"), silent[0] + "\n"))
+        return std::fprintf(stderr, "cannot write the target lists\n"), 1;
+    const V3User& u = v3_test_user(kV3User);
+    // One zil poll over the list: wall time and the printers that answered.
+    auto poll = [&](const std::string& list, int* answered) {
+        zil_tool::ToolOptions o;
+        o.command = zil_tool::Command::Poll;
+        o.targets_file = dir.file(list);
+        o.parallel = 32;
+        o.json = true;
+        o.timeout_ms = kPollTimeoutMs;
+        o.retries = kPollRetries;
+        o.v3 = true;
+        o.user = u.name;
+        o.level = u.level;
+        o.auth = u.auth;
+        o.priv = u.priv;
+        o.auth_pass = u.auth_pass;
+        o.priv_pass = u.priv_pass;
+        std::ostringstream out, err;
+        const auto start = Clock::now();
+        zil_tool::run_poll(o, out, err);
+        const double wall = ms_between(start, Clock::now());
+        const std::string text = out.str();
+        *answered = 0;
+        for (std::size_t at = text.find("\"ok\":true"); at != std::string::npos; at = text.find("\"ok\":true", at + 1))
+            ++*answered;
+        return wall;
+    };
+    std::vector<double> fleet, one;
+    int answered = 0;
+    for (int round = 0; round < rounds; ++round) {
+        one.push_back(poll("one", &answered));
+        if (answered != 0) return std::fprintf(stderr, "the silent printer answered\n"), 1;
+        fleet.push_back(poll("all", &answered));
+        if (answered != kEach) return std::fprintf(stderr, "%d of %d printers answered\n", answered, kEach), 1;
+    }
+    std::printf("zil poll --parallel 32 --v3 (user %s) over %d printers, %d of them silent (time-out %d ms, %d\n"
+                "retry: %d ms per silent printer); %d interleaved rounds:\n",
+                u.name.c_str(), 2 * kEach, kEach, kPollTimeoutMs, kPollRetries,
+                kPollTimeoutMs * (kPollRetries + 1), rounds);
+    side_line("one silent printer, wall", one, "ms");
+    side_line("the 32 printers, wall", fleet, "ms");
+    ratio_line("32 printers / one silent printer", fleet, one);
+    return 0;
+}
+
 // `walks` walks of a 200-row table by either side in this process, for
 // `strace -c`: the agent's set-up is the same for any count, so the
 // difference between two counts is what the walks cost, 201 exchanges each.
@@ -907,6 +1228,13 @@ int syscalls_mode(const std::string& side, int walks) {
     if (!setup.ok) return 1;
     NetnsScope inside(setup.ns.name());
     int good = 0;
+    if (side == "op-holder" || side == "op-own") {
+        // `walks` counts operations here.
+        std::unique_ptr<CLusSocketHolder> holder(side == "op-holder" ? lus_create_socket_holder() : nullptr);
+        for (int i = 0; i < walks; ++i) good += v1_operation(holder.get()) ? 1 : 0;
+        std::printf("%s: %d of %d operations\n", side.c_str(), good, walks);
+        return good == walks ? 0 : 1;
+    }
     if (side == "netsnmp") {
         netsnmp_init();
         void* s = netsnmp_open(false);
@@ -941,9 +1269,15 @@ int main(int argc, char** argv) {
     if (what == "floor") return floor_mode(arg(argc, argv, 2, 2000), arg(argc, argv, 3, 5));
     if (what == "status") return status_mode(arg(argc, argv, 2, 5), argc > 3 && std::strcmp(argv[3], "show") == 0);
     if (what == "syscalls" && argc > 2) return syscalls_mode(argv[2], arg(argc, argv, 3, 1));
+    if (what == "v1op") return op_v1(arg(argc, argv, 2, 2000), arg(argc, argv, 3, 5));
+    if (what == "v3pair") return pair_v3(arg(argc, argv, 2, 10), arg(argc, argv, 3, 5));
+    if (what == "v3threads") return threads_v3(arg(argc, argv, 2, 100), arg(argc, argv, 3, 5));
+    if (what == "pollv3") return poll_v3(arg(argc, argv, 2, 3));
     std::fprintf(stderr,
                  "usage: %s walk [rows] [rounds] | v3op [ops] [rounds] | v3walk [rows] [rounds] | "
-                 "floor [n] [rounds] | status [rounds] [show] | syscalls ours|ours-v3|netsnmp [walks]\n",
+                 "floor [n] [rounds] | status [rounds] [show] | syscalls ours|ours-v3|netsnmp [walks] | "
+                 "syscalls op-holder|op-own [ops] | v1op [ops] [rounds] | v3pair [ops] [rounds] | "
+                 "v3threads [n] [rounds] | pollv3 [rounds]\n",
                  argv[0]);
     return 2;
 }

@@ -20,11 +20,10 @@
  * negative @p retries makes one attempt. A community-based request with a
  * @p timeout of 0 or less fails at once with #ZIL_E_TIMEOUT. A request whose
  * answer would be too big is split into several exchanges. SNMPv3 adds an
- * engine-discovery exchange to the first request of a handle to a printer,
- * and again when the printer refuses what the handle knows of its engine (a
- * restarted printer): the handle keeps each printer's engine ID, time and
- * localised keys (up to 16 printers, wiped with the handle). Which calls make
- * how many exchanges is said per function.
+ * engine-discovery exchange to a handle's first request to a printer, and
+ * again when the printer's SNMPv3 engine has changed (a new engine ID, or a
+ * clock that went back). Which calls make how many exchanges is said per
+ * function.
  *
  * **Replies.** A reply is accepted only from the address and port that were
  * asked, with the request's SNMP version and community, as a Response; any
@@ -32,13 +31,17 @@
  *
  * **Threads.** The library starts no thread. A handle is used by one thread
  * at a time: calls on the same handle must not overlap (nothing in a handle
- * is locked). Different handles may be used on different threads at once.
- * Process-wide and shared by all handles are only the SNMP request-id
- * counter, the address service and socket library (loaded on first use and
- * kept until the process ends) and the SNMPv3 engine (Net-SNMP), whose
- * process-wide state is guarded by one lock; all of them are safe to share.
- * That lock is held for the whole of an SNMPv3 exchange, its wait included,
- * so SNMPv3 requests of different threads run one after the other.
+ * is locked). Different handles may be used on different threads at once,
+ * and their calls wait for their printers at the same time, SNMPv3 included:
+ * a call never waits for another handle's printer. Process-wide and shared
+ * by all handles are only the SNMP request-id counter, the address service
+ * and socket library (loaded on first use and kept until the process ends)
+ * and the SNMPv3 message engine (Net-SNMP). The engine builds and checks one
+ * SNMPv3 message at a time under a lock of its own, held while it works on a
+ * message and never while a call waits for a datagram; it keeps nothing
+ * between messages: what a handle learns of a printer's SNMPv3 engine (its
+ * ID, its clock, the keys made for it) stays with that handle. All of them
+ * are safe to share.
  */
 #ifndef ZIL_H
 #define ZIL_H

@@ -3,7 +3,7 @@
 #include "api/zil_guard.h"
 #include "api/zil_handle.h"
 #include "api/zil_protocol.h"
-#include "snmp/session/v3_cache_scope.h"
+#include "snmp/session/handle_scope.h"
 #include "device/text_copy.h"
 #include "device/zil_device_status.h"
 #include "framework/status.h"
@@ -73,8 +73,8 @@ ZIL_API int32_t ZIL_CALL ZilRefreshOptions(CZilHandle* handle) {
     return zil_guard_status([&]() -> std::int32_t {
         if (handle == nullptr) return luc::kInvalidArg;
         if (handle->option() == nullptr) return luc::kNotInitialised;
-        // The option object's requests use the handle's engines.
-        const CLusV3CacheScope scope(handle->v3_cache());
+        // The option object's requests use the handle's engines and socket.
+        const CLusHandleScope scope(handle->v3_cache(), handle->sockets());
         return handle->option()->refresh_options();
     });
 }

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "api/zil_handle.h"
-#include "snmp/session/v3_cache_scope.h"
+#include "snmp/session/handle_scope.h"
 #include "device/zil_device_status.h"
 #include "device/usm_plugin.h"
 #include "framework/status.h"
@@ -41,8 +41,8 @@ std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32
     if (read[0] != '\0') option->SetCommunityStr(read);
     std::int32_t status = luc::kOk;
     {
-        // The model check uses the handle's engines, as every later request.
-        const CLusV3CacheScope scope(handle->v3_cache());
+        // The model check uses the handle's engines and socket, as every later request.
+        const CLusHandleScope scope(handle->v3_cache(), handle->sockets());
         status = option->Init(transport, address, plugin, static_cast<std::uint32_t>(timeout),
                               static_cast<std::uint32_t>(retries), 0);
     }
@@ -54,5 +54,5 @@ std::int32_t zil_open_device(CZilHandle* handle, const char* address, std::int32
     if (read[0] != '\0') device->set_read_community(read);
     if (write[0] != '\0') device->set_write_community(write);
     return device->init(static_cast<ILucNetworkAddress::EProtocol>(transport), address, plugin, timeout, retries, 0,
-                        handle->v3_cache());
+                        handle->v3_cache(), handle->sockets());
 }

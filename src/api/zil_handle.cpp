@@ -7,6 +7,7 @@
 #include "device/usm_plugin.h"
 #include "device/zil_device_status.h"
 #include "framework/status.h"
+#include "snmp/session/socket_holder.h"
 #include "snmp/session/v3_cache.h"
 #include "zil_options.h"
 
@@ -16,7 +17,8 @@ CZilHandle* zil_create_handle(std::int32_t* status) {
         handle->m_pFind = new (std::nothrow) CZilFindDevice();
         if (handle->m_pFind != nullptr) handle->m_pUsm.reset(zil_create_plugin_usm());
         if (handle->m_pUsm) handle->m_pDeviceUsm.reset(zil_create_plugin_usm());
-        if (!handle->m_pDeviceUsm) {
+        if (handle->m_pDeviceUsm) handle->m_sockets.reset(lus_create_socket_holder());
+        if (!handle->m_sockets) {
             delete handle;
             handle = nullptr;
         }

@@ -10,6 +10,7 @@
 #include "zil.h"
 
 class CLusV3Cache;
+class CLusSocketHolder;
 class CZilDevCommOption;
 class CZilDeviceStatus;
 class CZilFindDevice;
@@ -41,6 +42,9 @@ public:
     // handle.
     std::int32_t make_v3_cache();
     CLusV3Cache* v3_cache() const { return m_v3_cache.get(); }
+    // The socket the handle's requests reuse, SNMPv1 and SNMPv3 alike, until
+    // the handle ends, an error other than a time-out, or another transport.
+    CLusSocketHolder* sockets() const { return m_sockets.get(); }
 
     // Replace the device objects, destroying the ones held.
     void set_option(CZilDevCommOption* option);
@@ -59,6 +63,7 @@ private:
     luc::Owned<IZilPluginUSM> m_pUsm;
     luc::Owned<IZilPluginUSM> m_pDeviceUsm;
     std::unique_ptr<CLusV3Cache> m_v3_cache;
+    std::unique_ptr<CLusSocketHolder> m_sockets;
 };
 
 // A new handle with its discovery object and USM plug-in (defaults); null with

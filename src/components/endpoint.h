@@ -9,6 +9,7 @@
 #include "net/network_address.h"
 #include "zil_options.h"  // LucV3Params
 
+class CLusSocketHolder;
 class CLusV3Cache;
 
 struct LucEndpoint {
@@ -24,4 +25,7 @@ struct LucEndpoint {
     // The handle's SNMPv3 engines and keys (owned by the handle), or null:
     // each request then finds the engine anew.
     CLusV3Cache* v3_cache = nullptr;
+    // The handle's socket, reused across its requests (owned by the handle),
+    // or null: each request component opens its own.
+    CLusSocketHolder* sockets = nullptr;
 };

@@ -38,8 +38,10 @@ public:
     std::int32_t get_integers(int* out, int count) override;
     std::int32_t get_integer(int* out) override;
     std::int32_t init(const LucEndpoint& endpoint) override {
-        if (endpoint.v3_cache != m_v3_cache) m_dispatcher.reset();  // made with the other cache
+        // A dispatcher made with another cache or socket goes.
+        if (endpoint.v3_cache != m_v3_cache || endpoint.sockets != m_sockets) m_dispatcher.reset();
         m_v3_cache = endpoint.v3_cache;
+        m_sockets = endpoint.sockets;
         return m_parts.init(endpoint);
     }
 
@@ -61,11 +63,12 @@ private:
     CLucByteString m_shared[kLucWalkMaxSharedTables];
     std::size_t m_shared_count = 0;
     CLusV3Cache* m_v3_cache = nullptr;
+    CLusSocketHolder* m_sockets = nullptr;
     luc::Owned<SessionDispatcher> m_dispatcher;
 };
 
 SessionDispatcher* CLucGetData::dispatcher(std::int32_t* status) {
-    if (!m_dispatcher) m_dispatcher.reset(create_session_dispatcher(status, m_v3_cache));
+    if (!m_dispatcher) m_dispatcher.reset(create_session_dispatcher(status, m_v3_cache, m_sockets));
     return m_dispatcher.get();
 }
 

@@ -123,7 +123,7 @@ std::int32_t CZilDevCommOption::Init(EProtocol protocol, const char* address, IZ
                                      std::uint32_t max_message_size) {
     CZilDeviceEndpoint checked;
     const std::int32_t status = checked.init(protocol, address, usm, static_cast<std::int32_t>(timeout),
-                                             static_cast<std::int32_t>(retries), max_message_size, nullptr);
+                                             static_cast<std::int32_t>(retries), max_message_size, nullptr, nullptr);
     if (status != luc::kOk) return status;
     // The exported class keeps the fields one by one: its layout is public.
     const LucEndpoint e = checked.with(nullptr);

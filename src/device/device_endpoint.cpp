@@ -9,7 +9,7 @@
 
 std::int32_t CZilDeviceEndpoint::init(std::int32_t protocol, const char* address, IZilPluginUSM* usm,
                                       std::int32_t timeout, std::int32_t retries, std::uint32_t max_message_size,
-                                      CLusV3Cache* v3_cache) {
+                                      CLusV3Cache* v3_cache, CLusSocketHolder* sockets) {
     if (address == nullptr || usm == nullptr) return luc::kInvalidArg;
     // A cut address would name another device: refuse what does not fit.
     if (std::strlen(address) >= sizeof m_address) return luc::kInvalidArg;
@@ -20,6 +20,7 @@ std::int32_t CZilDeviceEndpoint::init(std::int32_t protocol, const char* address
     e.retries = retries;
     e.max_message_size = max_message_size;
     e.v3_cache = v3_cache;
+    e.sockets = sockets;
     zil_read_usm(usm, &e);
     zil_copy_text(m_address, address);
     m_endpoint = e;

@@ -110,9 +110,10 @@ void CZilDeviceStatus::set_write_community(const char* text) { zil_copy_text(m_w
 
 std::int32_t CZilDeviceStatus::init(ILucNetworkAddress::EProtocol protocol, const char* address,
                                     IZilPluginUSM* usm, std::int32_t timeout, std::int32_t retries,
-                                    std::int32_t max_message_size, CLusV3Cache* v3_cache) {
+                                    std::int32_t max_message_size, CLusV3Cache* v3_cache,
+                                    CLusSocketHolder* sockets) {
     return m_endpoint.init(protocol, address, usm, timeout, retries, static_cast<std::uint32_t>(max_message_size),
-                           v3_cache);
+                           v3_cache, sockets);
 }
 
 template <class F>

@@ -24,11 +24,11 @@ public:
     void set_read_community(const char* text);
     void set_write_community(const char* text);
     // Stores the connection data (no traffic) with the opening handle's
-    // SNMPv3 cache (outliving this object), or null. Protocol other than 1,
-    // 2, 4 -> -2.
+    // SNMPv3 cache and socket holder (outliving this object), or null.
+    // Protocol other than 1, 2, 4 -> -2.
     std::int32_t init(ILucNetworkAddress::EProtocol protocol, const char* address, IZilPluginUSM* usm,
                       std::int32_t timeout, std::int32_t retries, std::int32_t max_message_size,
-                      CLusV3Cache* v3_cache = nullptr);
+                      CLusV3Cache* v3_cache = nullptr, CLusSocketHolder* sockets = nullptr);
 
     // hrPrinterTable: status and detected error state of its last row.
     std::int32_t get_printer_info(ZilPrinterInfo* out);

@@ -1,6 +1,7 @@
 #include "support/scripted_agent.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -22,6 +23,7 @@ ScriptedAgent::ScriptedAgent(const Options& options) : options_(options) {
         "--address", options_.address,
         "--port", std::to_string(options_.port),
         "--status-file", status_path_,
+        "--control-file", dir_.file("control"),
         "--parent", std::to_string(agent_parent_pid())};
     if (options_.strict) argv.push_back("--strict");
     if (options_.system_only) argv.push_back("--system-only");
@@ -49,6 +51,12 @@ ScriptedAgent::ScriptedAgent(const Options& options) : options_(options) {
 ScriptedAgent::~ScriptedAgent() { process_.stop(); }
 
 void ScriptedAgent::stop() { process_.stop(); }
+
+bool ScriptedAgent::set_control(const std::string& text) {
+    // Written beside and renamed, so the script never reads half a file.
+    const std::string next = dir_.file("control.next");
+    return write_file(next, text) && std::rename(next.c_str(), dir_.file("control").c_str()) == 0;
+}
 
 std::map<std::string, std::string> ScriptedAgent::counters() const {
     std::map<std::string, std::string> out;

@@ -62,6 +62,9 @@ public:
     std::vector<int> sizes() const;
     // Stops the script; the counters stay readable.
     void stop();
+    // Replaces the control file the script reads before each datagram
+    // ("key=value" lines; see the behaviours that use one).
+    bool set_control(const std::string& text);
     std::string log() const { return read_file(dir_.file("agent.log")); }
 
 private:

@@ -30,6 +30,18 @@ Behaviours (--behaviour):
   v3-new-engine          SNMPv3: every message gets an unknownEngineID Report
                          (noAuthNoPriv) naming a new engine ID each time
                          (counter "reports")
+  v3-clock               SNMPv3 agent of one user, "authsha" (authNoPriv,
+                         HMAC-SHA-96), whose clock the test sets through
+                         --control-file ("boots=N", "offset=S": engine time
+                         is the seconds since start plus S, "spoof=G": a
+                         new G answers the next request with an
+                         unauthenticated notInTimeWindow Report naming a
+                         later clock). A probe gets an unknownEngineID
+                         Report, a message outside the time window an
+                         authenticated notInTimeWindow Report, a GET of
+                         sysObjectID its value (counters "probes",
+                         "time_reports", "spoofed", "wrong_digests",
+                         "answers")
   late-first             the first request is answered only when the second
                          arrives, just before the second's own reply
   endless                GetNext under 1.3.6.1.4.1.99999.7.1 never ends: column C
@@ -43,6 +55,8 @@ names answers INTEGER = its last arc (so split requests are easy to check).
 GetNext walks the objects below; SET stores and echoes the values.
 """
 import argparse
+import hashlib
+import hmac
 import os
 import select
 import socket
@@ -115,6 +129,107 @@ def v3_unknown_engine_report(data, engine_id, count):
     return ber(0x30, ber_int(0x02, 3) + header + ber(0x04, usm) + scoped_pdu)
 
 
+V3_ENGINE = b"\x80\x00\x1f\x88\x04zil-clock"
+V3_USER = b"authsha"
+V3_PASS = b"authsha-auth-pass"
+USM_STATS = (1, 3, 6, 1, 6, 3, 15, 1, 1)  # .2 notInTimeWindows, .4 unknownEngineIDs, .5 wrongDigests
+USM_TIME_WINDOW = 150
+
+
+def sha_key(password, engine_id):
+    """RFC 3414 A.2.2: the pass phrase's SHA key, localised for the engine."""
+    block = (password * (1048576 // len(password) + 1))[:1048576]
+    ku = hashlib.sha1(block).digest()
+    return hashlib.sha1(ku + engine_id + ku).digest()
+
+
+def oid_body(text):
+    arcs = oid(text) if isinstance(text, str) else tuple(text)
+    out = bytes([40 * arcs[0] + arcs[1]])
+    for arc in arcs[2:]:
+        chunk = [arc & 0x7F]
+        arc >>= 7
+        while arc:
+            chunk.insert(0, 0x80 | (arc & 0x7F))
+            arc >>= 7
+        out += bytes(chunk)
+    return out
+
+
+def tlv_at(data, at):
+    """(tag, body start, body end) of the TLV at `at`."""
+    tag, n = data[at], data[at + 1]
+    at += 2
+    if n & 0x80:
+        count = n & 0x7F
+        n = int.from_bytes(data[at:at + count], "big")
+        at += count
+    return tag, at, at + n
+
+
+def v3_fields(data):
+    """The fields of a plaintext SNMPv3 message, or None."""
+    _, start, _ = tlv_at(data, 0)
+    _, vs, ve = tlv_at(data, start)
+    if int.from_bytes(data[vs:ve], "big") != 3:
+        return None
+    _, gs, ge = tlv_at(data, ve)
+    _, ms, me = tlv_at(data, gs)
+    _, xs, xe = tlv_at(data, me)
+    _, fs, _ = tlv_at(data, xe)
+    _, ps, pe = tlv_at(data, ge)
+    _, us, _ = tlv_at(data, ps)
+    _, es, ee = tlv_at(data, us)
+    _, bs, be = tlv_at(data, ee)
+    _, ts, te = tlv_at(data, be)
+    _, ns, ne = tlv_at(data, te)
+    _, auth_start, auth_end = tlv_at(data, ne)
+    tag, cs, _ = tlv_at(data, pe)
+    if tag != 0x30:
+        return None  # encrypted
+    _, _, cee = tlv_at(data, cs)
+    _, _, cne = tlv_at(data, cee)
+    pdu_tag, pds, _ = tlv_at(data, cne)
+    _, ris, rie = tlv_at(data, pds)
+    _, _, ese = tlv_at(data, rie)
+    _, _, eie = tlv_at(data, ese)
+    _, ls, le = tlv_at(data, eie)
+    names, at = [], ls
+    while at < le:
+        _, bs2, be2 = tlv_at(data, at)
+        _, os_, oe = tlv_at(data, bs2)
+        names.append(bytes(data[os_:oe]))
+        at = be2
+    return dict(msg_id=int.from_bytes(data[ms:me], "big"), flags=data[fs],
+                engine=bytes(data[es:ee]), boots=int.from_bytes(data[bs:be], "big"),
+                time=int.from_bytes(data[ts:te], "big"), user=bytes(data[ns:ne]),
+                auth=(auth_start, auth_end), pdu=pdu_tag,
+                request_id=int.from_bytes(data[ris:rie], "big", signed=True), names=names)
+
+
+def v3_message(msg_id, flags, boots, engine_time, user, key, pdu_tag, request_id, bindings):
+    """An SNMPv3 message from V3_ENGINE, authenticated with `key` when given."""
+    scoped = ber(0x30, ber(0x04, V3_ENGINE) + ber(0x04, b"") +
+                 ber(pdu_tag, ber_int(0x02, request_id) + ber_int(0x02, 0) + ber_int(0x02, 0) +
+                     ber(0x30, b"".join(bindings))))
+    placeholder = ber(0x04, b"\0" * 12) if key else ber(0x04, b"")
+    usm = ber(0x30, ber(0x04, V3_ENGINE) + ber_int(0x02, boots) + ber_int(0x02, engine_time) +
+              ber(0x04, user) + placeholder + ber(0x04, b""))
+    header = ber(0x30, ber_int(0x02, msg_id) + ber_int(0x02, 65507) + ber(0x04, bytes([flags])) +
+                 ber_int(0x02, 3))
+    head = ber_int(0x02, 3) + header + ber(0x04, usm)
+    whole = ber(0x30, head + scoped)
+    if key:
+        at = whole.index(placeholder, len(whole) - len(scoped) - len(usm) - 2)
+        mac = hmac.new(key, whole, hashlib.sha1).digest()[:12]
+        whole = whole[:at + 2] + mac + whole[at + 14:]
+    return whole
+
+
+def usm_report(stat, count):
+    return ber(0x30, ber(0x06, oid_body(USM_STATS + (stat, 0))) + ber_int(0x41, count))
+
+
 def initial_mib(v2c, system_only):
     mod = api.protoModules[v2c]
     mib = {
@@ -150,6 +265,11 @@ class Agent:
         self.sizes = []              # binding count of every decoded request
         self.fragments_since_split = None
         self.held = None             # late-first: the first reply, not sent yet
+        self.started = time.monotonic()
+        self.v3_key = None           # v3-clock: the user's key, made on first use
+        self.spoofed = 0             # v3-clock: the last spoof generation served
+        if args.behaviour == "v3-clock":
+            self.counters.update(probes=0, time_reports=0, spoofed=0, wrong_digests=0, answers=0)
         self.write_status()
 
     # ---- status file -------------------------------------------------------
@@ -247,6 +367,12 @@ class Agent:
         a = self.args
         self.counters["received"] += 1
         self.write_status()
+        if a.behaviour == "v3-clock":
+            try:
+                self.v3_clock(data, peer)
+            except (IndexError, ValueError):
+                self.counters["undecodable"] += 1
+            return
         if a.behaviour == "v3-new-engine":
             reports = self.counters.get("reports", 0) + 1
             engine_id = b"\x80\x00\x1f\x88\x04zil-" + reports.to_bytes(4, "big")
@@ -356,6 +482,65 @@ class Agent:
         for extra in self.extra:
             self.send(self.encode(mod, req_msg, rsp_pdu), peer, extra)
 
+    # ---- v3-clock ------------------------------------------------------------
+    def control(self):
+        values = dict(boots=1, offset=0, spoof=0)
+        try:
+            with open(self.args.control_file) as f:
+                for line in f:
+                    key, _, value = line.strip().partition("=")
+                    if key in values:
+                        values[key] = int(value)
+        except (OSError, TypeError, ValueError):
+            pass
+        return values
+
+    def v3_clock(self, data, peer):
+        f = v3_fields(data)
+        if f is None:
+            self.counters["undecodable"] += 1
+            return
+        self.counters["decoded"] += 1
+        c = self.control()
+        boots = c["boots"]
+        now = int(time.monotonic() - self.started) + c["offset"]
+        if f["engine"] != V3_ENGINE:
+            self.counters["probes"] += 1
+            self.send(v3_message(f["msg_id"], 0, boots, now, f["user"], None, 0xA8, f["request_id"],
+                                 [usm_report(4, self.counters["probes"])]), peer)
+            return
+        if self.v3_key is None:
+            self.v3_key = sha_key(V3_PASS, V3_ENGINE)
+        start, end = f["auth"]
+        zeroed = bytes(data[:start]) + b"\0" * (end - start) + bytes(data[end:])
+        if f["user"] != V3_USER or not (f["flags"] & 1) or \
+                hmac.new(self.v3_key, zeroed, hashlib.sha1).digest()[:12] != bytes(data[start:end]):
+            self.counters["wrong_digests"] += 1
+            self.send(v3_message(f["msg_id"], 0, boots, now, f["user"], None, 0xA8, f["request_id"],
+                                 [usm_report(5, self.counters["wrong_digests"])]), peer)
+            return
+        if c["spoof"] != self.spoofed:
+            # Anyone can send this: it names a later clock without a digest.
+            self.spoofed = c["spoof"]
+            self.counters["spoofed"] += 1
+            self.send(v3_message(f["msg_id"], 0, boots + 5, now + 1000, V3_USER, None, 0xA8, f["request_id"],
+                                 [usm_report(2, self.counters["spoofed"])]), peer)
+            return
+        if f["boots"] != boots or abs(f["time"] - now) > USM_TIME_WINDOW:
+            self.counters["time_reports"] += 1
+            self.send(v3_message(f["msg_id"], 1, boots, now, V3_USER, self.v3_key, 0xA8, f["request_id"],
+                                 [usm_report(2, self.counters["time_reports"])]), peer)
+            return
+        bindings = []
+        for name in f["names"]:
+            if name == oid_body("1.3.6.1.2.1.1.2.0"):
+                bindings.append(ber(0x30, ber(0x06, name) + ber(0x06, oid_body(FAMILY_OID))))
+            else:
+                bindings.append(ber(0x30, ber(0x06, name) + ber(0x80, b"")))
+        self.counters["answers"] += 1
+        self.send(v3_message(f["msg_id"], 1, boots, now, V3_USER, self.v3_key, 0xA2, f["request_id"], bindings),
+                  peer)
+
     def run(self):
         deadline = time.monotonic() + self.args.max_runtime
         parent = self.args.parent
@@ -379,7 +564,7 @@ def main():
                             "second-fragment-error", "set-error", "endless", "late-first",
                             "forged-port", "forged-community", "forged-version",
                             "forged-type", "forged-big-port", "forged-big-id", "many-ports",
-                            "v3-new-engine"])
+                            "v3-new-engine", "v3-clock"])
     p.add_argument("--max-bindings", type=int, default=4)
     p.add_argument("--error-status", type=int, default=2)
     p.add_argument("--delay-ms", type=int, default=0)
@@ -389,6 +574,7 @@ def main():
     p.add_argument("--address", default="127.0.0.1")
     p.add_argument("--port", type=int, default=0)
     p.add_argument("--status-file", required=True)
+    p.add_argument("--control-file", help="v3-clock: the clock the test sets")
     p.add_argument("--parent", type=int, default=0, help="exit when this parent is gone")
     p.add_argument("--max-runtime", type=float, default=900.0)
     args = p.parse_args()

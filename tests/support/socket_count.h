@@ -1,8 +1,8 @@
 #pragma once
 // Seams on the socket library's entry points for the tests of socket reuse:
-// counting the sockets the library opens, and failing the next send. Both
-// swap a process-wide pointer for their lifetime: one at a time, on the
-// test's own thread, with no other thread using sockets.
+// counting the sockets the library opens, and failing the next send or
+// receive. Each swaps a process-wide pointer for its lifetime: one at a time,
+// on the test's own thread, with no other thread using sockets.
 
 #include <atomic>
 #include <cerrno>
@@ -60,6 +60,34 @@ private:
     }
     static inline LucIoResult (*saved_)(LucSocket, const void*, LucIoSize, int, const sockaddr*, LucSockLen) =
         nullptr;
+    static inline std::atomic<int> left_{0};
+};
+
+// The next `failures` receives fail as a socket error would make them (the
+// datagram stays queued).
+class ReceiveFailure {
+public:
+    explicit ReceiveFailure(int failures) {
+        NLucSocketAPI::load();
+        saved_ = NLucSocketAPI::p_recvfrom;
+        left_ = failures;
+        NLucSocketAPI::p_recvfrom = &failing;
+    }
+    ~ReceiveFailure() { NLucSocketAPI::p_recvfrom = saved_; }
+    ReceiveFailure(const ReceiveFailure&) = delete;
+    ReceiveFailure& operator=(const ReceiveFailure&) = delete;
+
+private:
+    static LucIoResult failing(LucSocket socket, void* buffer, LucIoSize length, int flags, sockaddr* from,
+                               LucSockLen* from_length) {
+        if (left_ > 0) {
+            --left_;
+            errno = ENOBUFS;
+            return -1;
+        }
+        return saved_(socket, buffer, length, flags, from, from_length);
+    }
+    static inline LucIoResult (*saved_)(LucSocket, void*, LucIoSize, int, sockaddr*, LucSockLen*) = nullptr;
     static inline std::atomic<int> left_{0};
 };
 

@@ -30,8 +30,8 @@ std::int32_t fragments_for_overflow(std::size_t total, std::int32_t encoded) {
 
 }  // namespace
 
-ILusSession* lus_create_request_session(std::int32_t* status) {
-    auto* session = new (std::nothrow) CLusRequestSession();
+ILusSession* lus_create_request_session(std::int32_t* status, CLusSocketHolder* sockets) {
+    auto* session = new (std::nothrow) CLusRequestSession(sockets);
     luc::set_status(status, session != nullptr ? luc::kOk : luc::kNoMemory);
     return session;
 }
@@ -45,7 +45,8 @@ std::int32_t CLusRequestSession::send_sync(ILusPdu* pdu, ILusSnmpTarget* target)
     if (result != luc::kOk) return result;
     std::int32_t fragments = 0;
     result = _send_and_receive(pdu, target, &fragments);
-    if (fragments != 0) return fragment_process(pdu, target, fragments);
+    if (fragments != 0) result = fragment_process(pdu, target, fragments);
+    m_channel.end_operation();
     return result;
 }
 
@@ -144,15 +145,8 @@ std::int32_t CLusRequestSession::check_received_raw_packet(ILusPdu* pdu, ILusSnm
 
 std::int32_t CLusRequestSession::check_received_raw_packet(ILusPdu* pdu, ILusSnmpTarget* target, ILusRawPacket* raw,
                                                           const ILucNetworkAddress* source, std::int32_t same_peer) {
-    // Only the peer asked answers: the same address (canonical text, IPv6
-    // scope included) and the same port, as a connected socket would see it.
-    // The socket's binary comparison says the same without reading texts.
-    const ILucNetworkAddress* destination = target->get_address();
-    const bool from_peer =
-        destination != nullptr && source != nullptr &&
-        (same_peer >= 0 ? same_peer == 1
-                        : destination->equals(source) && source->get_port() == destination->get_port());
-    if (!from_peer) {
+    // Only the peer asked answers.
+    if (!lus_session::from_peer(same_peer, target->get_address(), source)) {
         luc_log("snmp", LOG_DEBUG, "[RequestSession::check_received_raw_packet] datagram from another peer %s:%u.",
                 text_of(source), static_cast<unsigned>(source != nullptr ? source->get_port() : 0));
         return lus::kOtherRequest;

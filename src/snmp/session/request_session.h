@@ -8,8 +8,12 @@
 #include "net/network_address.h"
 #include "snmp/session/session.h"
 
-// A new request session with a closed channel; null and -3 when memory runs out.
-ILusSession* lus_create_request_session(std::int32_t* status = nullptr);
+class CLusSocketHolder;
+
+// A new request session with a closed channel; null and -3 when memory runs
+// out. With `sockets` (the handle's, outliving the session) its exchanges
+// use the holder's socket, else one of the session's own.
+ILusSession* lus_create_request_session(std::int32_t* status = nullptr, CLusSocketHolder* sockets = nullptr);
 
 // Whether a broadcast reply from `source` counts for a request sent to
 // `destination`: always for UDP; for IPX only from the network that was

@@ -34,7 +34,8 @@ private:
 
 class CLusRequestSession final : public ILusSession {
 public:
-    CLusRequestSession() noexcept = default;
+    // `sockets`: the handle's socket holder, or null for the session's own socket.
+    explicit CLusRequestSession(CLusSocketHolder* sockets = nullptr) noexcept : m_channel(sockets) {}
 
     void release() override;
     std::int32_t send_sync(ILusPdu* pdu, ILusSnmpTarget* target) override;

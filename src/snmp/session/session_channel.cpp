@@ -14,19 +14,32 @@ bool SessionChannel::is_oversized(ILusRawPacket* raw) noexcept {
 }
 
 std::int32_t SessionChannel::open_channel(std::int32_t protocol, std::uint16_t port) noexcept {
-    m_socket.reset();
+    end_operation();
     DataGramSocket* socket = nullptr;
     const std::int32_t status = port == 0 ? luc_create_datagram_socket(protocol, &socket)
                                           : luc_create_datagram_socket(protocol, port, &socket);
     m_socket.reset(socket);
     m_protocol = protocol;
     m_port = port;
+    m_private = true;
     return status;
 }
 
 std::int32_t SessionChannel::reuse_channel(std::int32_t protocol, std::uint16_t port) noexcept {
-    if (m_socket != nullptr && m_protocol == protocol && m_port == port) return luc::kOk;
-    return open_channel(protocol, port);
+    if (m_socket != nullptr && !m_private && m_protocol == protocol && m_port == port) return luc::kOk;
+    end_operation();
+    DataGramSocket* socket = nullptr;
+    const std::int32_t status = m_sockets->take(protocol, port, &socket);
+    m_socket.reset(socket);
+    m_protocol = protocol;
+    m_port = port;
+    return status;
+}
+
+void SessionChannel::end_operation() noexcept {
+    if (m_socket != nullptr && !m_private) m_sockets->put(m_socket.release(), m_protocol, m_port);
+    m_socket.reset();
+    m_private = false;
 }
 
 ILusRawPacket* SessionChannel::encode_request(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* status,
@@ -47,6 +60,12 @@ ILusRawPacket* SessionChannel::encode_request(ILusPdu* pdu, ILusSnmpTarget* targ
 std::int32_t SessionChannel::send_raw(ILusRawPacket* raw, const ILucNetworkAddress* destination) noexcept {
     if (m_socket == nullptr || raw == nullptr) return luc::kInvalidArg;
     return m_socket->send(raw->content_start(), static_cast<std::int32_t>(raw->content_length()), destination);
+}
+
+std::int32_t SessionChannel::send_bytes(const void* bytes, std::size_t length,
+                                        const ILucNetworkAddress* destination) noexcept {
+    if (m_socket == nullptr || bytes == nullptr) return luc::kInvalidArg;
+    return m_socket->send(bytes, static_cast<std::int32_t>(length), destination);
 }
 
 ILusRawPacket* SessionChannel::receive_raw(std::int32_t timeout_ms, ILucNetworkAddress** source,

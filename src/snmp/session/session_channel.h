@@ -1,6 +1,7 @@
-// Transport part of a community session: the socket of the session, kept
-// across its exchanges, and the steps that move one message through the codec
-// and the socket. Internal to the sessions.
+// Transport part of a session: the socket of an operation, taken from a
+// socket holder (the handle's, or the channel's own) and given back when the
+// operation ends, and the steps that move one message through the codec and
+// the socket. Internal to the sessions.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include "net/network_address.h"
 #include "snmp/ber/raw_packet.h"
 #include "snmp/session/session_util.h"
+#include "snmp/session/socket_holder.h"
 #include "transport/datagram_socket.h"
 
 class ILusPdu;
@@ -28,19 +30,28 @@ public:
 
     static bool is_oversized(ILusRawPacket* raw) noexcept;
 
-    SessionChannel() noexcept = default;
+    // `sockets`: the holder lent by the handle (outliving the channel), or
+    // null for one of the channel's own.
+    explicit SessionChannel(CLusSocketHolder* sockets = nullptr) noexcept
+        : m_sockets(sockets != nullptr ? sockets : &m_own) {}
+    ~SessionChannel() { end_operation(); }
     SessionChannel(const SessionChannel&) = delete;
     SessionChannel& operator=(const SessionChannel&) = delete;
 
-    // Replaces the current socket by a new one bound to `port` (0: any).
+    // A new socket bound to `port` (0: any) of this channel alone, never
+    // given to the holder (broadcast is switched on on it).
     std::int32_t open_channel(std::int32_t protocol, std::uint16_t port) noexcept;
     // Keeps the current socket when it was opened for the same protocol and
-    // port, else opens one. A reply left over from an earlier exchange that
-    // arrives on the kept socket carries another request id and is dropped.
+    // port, else takes the holder's. A reply left over from an earlier
+    // exchange that arrives on the kept socket carries another request id and
+    // is dropped.
     std::int32_t reuse_channel(std::int32_t protocol, std::uint16_t port) noexcept;
     // Drops the socket (after a socket error, or one with broadcast on), so
     // the next exchange starts on a fresh one.
     void close_channel() noexcept { m_socket.reset(); }
+    // Gives the socket back to the holder for the next operation (one of the
+    // channel's own is closed).
+    void end_operation() noexcept;
     // The current socket, or null.
     DataGramSocket* socket() const noexcept { return m_socket.get(); }
 
@@ -50,6 +61,7 @@ public:
     ILusRawPacket* encode_request(ILusPdu* pdu, ILusSnmpTarget* target, std::int32_t* status,
                                   std::int32_t* encoded) noexcept;
     std::int32_t send_raw(ILusRawPacket* raw, const ILucNetworkAddress* destination) noexcept;
+    std::int32_t send_bytes(const void* bytes, std::size_t length, const ILucNetworkAddress* destination) noexcept;
     // One datagram (whole, up to kReceiveBlock bytes) within timeout_ms;
     // *source gets the sender (caller owns).
     ILusRawPacket* receive_raw(std::int32_t timeout_ms, ILucNetworkAddress** source,
@@ -80,7 +92,10 @@ public:
     }
 
 private:
+    CLusSocketHolder m_own;
+    CLusSocketHolder* m_sockets;
     luc::Owned<DataGramSocket> m_socket;
     std::int32_t m_protocol = 0;
     std::uint16_t m_port = 0;
+    bool m_private = false;  // opened by open_channel
 };

@@ -8,7 +8,7 @@
 #include "framework/owned.h"
 #include "framework/status.h"
 #include "snmp/model/packet.h"
-#include "snmp/session/v3_cache_scope.h"
+#include "snmp/session/handle_scope.h"
 #include "snmp/model/target.h"
 #include "snmp/session/request_session.h"
 #include "snmp/session/v3_session.h"
@@ -17,7 +17,7 @@ namespace {
 
 class CLusSessionDispatcher final : public SessionDispatcher {
 public:
-    explicit CLusSessionDispatcher(CLusV3Cache* cache) : m_cache(cache) {}
+    CLusSessionDispatcher(CLusV3Cache* cache, CLusSocketHolder* sockets) : m_cache(cache), m_sockets(sockets) {}
 
     void release() override { delete this; }
 
@@ -65,11 +65,13 @@ private:
         const std::int32_t version = target->get_version();
         const std::int32_t kind = target->get_kind();
         Slot* slot = nullptr;
-        ILusSession* (*create)(std::int32_t*, CLusV3Cache*) = nullptr;
+        ILusSession* (*create)(std::int32_t*, CLusV3Cache*, CLusSocketHolder*) = nullptr;
         if (kind == ILusSnmpTarget::KIND_COMMUNITY &&
             (version == ILusSnmpTarget::VERSION_1 || version == ILusSnmpTarget::VERSION_2C)) {
             slot = &m_community;
-            create = [](std::int32_t* status, CLusV3Cache*) { return lus_create_request_session(status); };
+            create = [](std::int32_t* status, CLusV3Cache*, CLusSocketHolder* sockets) {
+                return lus_create_request_session(status, sockets);
+            };
         } else if (kind == ILusSnmpTarget::KIND_V3 && version == ILusSnmpTarget::VERSION_3) {
             slot = &m_v3;
             create = &lus_create_v3_request_session;
@@ -81,7 +83,7 @@ private:
             std::lock_guard<std::mutex> guard(m_lock);
             session = slot->current.load(std::memory_order_relaxed);
             if (session == nullptr) {
-                slot->owner.reset(create(nullptr, m_cache));
+                slot->owner.reset(create(nullptr, m_cache, m_sockets));
                 session = slot->owner.get();
                 if (session == nullptr) return luc::kNoMemory;
                 slot->current.store(session, std::memory_order_release);
@@ -94,15 +96,17 @@ private:
     Slot m_community;
     Slot m_v3;
     std::mutex m_lock;
-    CLusV3Cache* m_cache;  // the open device's, or null
+    CLusV3Cache* m_cache;          // the open device's, or null
+    CLusSocketHolder* m_sockets;  // the handle's, or null
 };
 
 }  // namespace
 
-SessionDispatcher* create_session_dispatcher(std::int32_t* status, CLusV3Cache* cache) {
-    // An option object's requests inside a handle's call get the handle's cache.
-    if (cache == nullptr) cache = lus_v3_cache_in_scope();
-    SessionDispatcher* dispatcher = new (std::nothrow) CLusSessionDispatcher(cache);
+SessionDispatcher* create_session_dispatcher(std::int32_t* status, CLusV3Cache* cache, CLusSocketHolder* sockets) {
+    // An option object's requests inside a handle's call get the handle's.
+    if (cache == nullptr) cache = lus_scope_v3_cache();
+    if (sockets == nullptr) sockets = lus_scope_sockets();
+    SessionDispatcher* dispatcher = new (std::nothrow) CLusSessionDispatcher(cache, sockets);
     luc::set_status(status, dispatcher != nullptr ? luc::kOk : luc::kNoMemory);
     return dispatcher;
 }

@@ -15,8 +15,13 @@ protected:
 };
 
 class CLusV3Cache;
+class CLusSocketHolder;
 
 // A dispatcher with no sessions; null and -3 when memory runs out. `cache`:
-// the open device's SNMPv3 cache (outliving the dispatcher), or null for the
-// calling thread's CLusV3CacheScope, if any.
-SessionDispatcher* create_session_dispatcher(std::int32_t* status = nullptr, CLusV3Cache* cache = nullptr);
+// the open device's SNMPv3 cache, or null. `sockets`: the handle's socket
+// holder, which both sessions then use, or null (each session its own
+// socket, closed with the dispatcher). Both are lent and outlive the
+// dispatcher. Null ones are taken from the calling thread's
+// CLusHandleScope, if any.
+SessionDispatcher* create_session_dispatcher(std::int32_t* status = nullptr, CLusV3Cache* cache = nullptr,
+                                             CLusSocketHolder* sockets = nullptr);

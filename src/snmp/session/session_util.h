@@ -21,6 +21,17 @@ inline const char* text_of(const ILucNetworkAddress* address) {
     return text != nullptr ? text : "";
 }
 
+// Whether a datagram from `source` comes from the peer asked: the same
+// address (canonical text, IPv6 scope included) and the same port, as a
+// connected socket would see it. `same_peer` is the socket's binary
+// comparison of the two (1 same, 0 not, -1 compare the texts).
+inline bool from_peer(std::int32_t same_peer, const ILucNetworkAddress* destination,
+                      const ILucNetworkAddress* source) {
+    return destination != nullptr && source != nullptr &&
+           (same_peer >= 0 ? same_peer == 1
+                           : destination->equals(source) && source->get_port() == destination->get_port());
+}
+
 // Runs run(pdu, target) on the PDU and target the packet holds, taken out
 // for the call and put back afterwards.
 template <class Run>

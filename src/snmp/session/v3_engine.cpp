@@ -65,6 +65,9 @@ void initialise_engine() {
     netsnmp_set_mib_directory("");
     if (Mib == nullptr) Mib = &g_no_mib_tree;
 
+    // The engine answers no RFC 5343 context probe: it only parses replies.
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_DISCOVERY, 1);
+
     snmp_disable_log();
     snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, forward_log, nullptr);
     netsnmp_register_loghandler(NETSNMP_LOGHANDLER_CALLBACK, 7);
@@ -99,11 +102,11 @@ namespace NLusV3Engine {
 std::int32_t setup() {
     g_engine_lock.lock();
     if (t_depth++ > 0) return luc::kOk;
-    const std::int32_t loaded = NLucSocketAPI::load();
-    if (loaded != luc::kOk) return loaded;
-    const std::int32_t prepared = NLucPlatform::prepare_snmp_engine();
-    if (prepared != luc::kOk) return prepared;
     if (!g_initialised) {
+        const std::int32_t loaded = NLucSocketAPI::load();
+        if (loaded != luc::kOk) return loaded;
+        const std::int32_t prepared = NLucPlatform::prepare_snmp_engine();
+        if (prepared != luc::kOk) return prepared;
         initialise_engine();
         g_initialised = true;
     }

@@ -108,11 +108,4 @@ std::int32_t target_level_of(std::int32_t net_level) {
     return net_level >= 1 && net_level <= 3 ? net_level - 1 : -1;
 }
 
-std::int32_t timeout_microseconds(std::int32_t milliseconds) {
-    constexpr std::int32_t kLimit = INT32_MAX / 1000;  // 2,147,483 ms
-    if (milliseconds > kLimit) return INT32_MAX;
-    if (milliseconds < -kLimit) return -INT32_MAX;
-    return milliseconds * 1000;
-}
-
 }  // namespace NLusV3Map

@@ -22,8 +22,5 @@ std::int32_t error_status(long status);
 std::int32_t net_level_of(std::int32_t level);
 // Net-SNMP level 1, 2, 3 -> target level 0, 1, 2; -1 otherwise.
 std::int32_t target_level_of(std::int32_t net_level);
-// A time-out in milliseconds as Net-SNMP's microseconds, within 32 bits (its
-// `long` is 32 bits on Windows): at most 2,147,483,647, at least its negative.
-std::int32_t timeout_microseconds(std::int32_t milliseconds);
 
 }  // namespace NLusV3Map

@@ -1,6 +1,5 @@
 #include "snmp/session/v3_request.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "snmp/model/oid.h"
 #include "snmp/model/value.h"
 #include "snmp/model/varbind_list.h"
+#include "snmp/session/v3_engine.h"
 #include "snmp/session/v3_error_map.h"
 #include "snmp/session/v3_netsnmp.h"
 
@@ -23,43 +23,27 @@ namespace {
 
 constexpr std::size_t kProtocolOidLength = 10;
 constexpr std::uint16_t kDefaultUdpPort = 161;
-constexpr oid kAuthMd5[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 2};
-constexpr oid kAuthSha[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 3};
-constexpr oid kPrivDes[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 2};
-constexpr oid kPrivAes[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 4};
 
-const oid* auth_oid(std::int32_t protocol) {
-    switch (protocol) {
-        case 1: return kAuthMd5;
-        case 2: return kAuthSha;
-        default: return nullptr;
+// Dotted decimal text ("1.3.6.1", a leading dot allowed) into at most
+// *length arcs, as snmp_parse_oid reads it but without its MIB lookups;
+// false for anything else.
+bool numeric_oid(const char* text, oid* out, std::size_t* length) {
+    const char* p = text != nullptr && *text == '.' ? text + 1 : text;
+    if (p == nullptr || *p == '\0') return false;
+    std::size_t n = 0;
+    for (;;) {
+        if (*p < '0' || *p > '9' || n == *length) return false;
+        std::uint64_t arc = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            arc = arc * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (arc > 0xffffffffu) return false;
+        }
+        out[n++] = static_cast<oid>(arc);
+        if (*p == '\0') break;
+        if (*p++ != '.') return false;
     }
-}
-
-const oid* priv_oid(std::int32_t protocol) {
-    switch (protocol) {
-        case 1: return kPrivDes;
-        case 2: return kPrivAes;
-        default: return nullptr;
-    }
-}
-
-// Localisable key Ku from a pass phrase; an empty phrase leaves no key.
-std::int32_t make_key(const oid* hash, const char* phrase, u_char* key, size_t* key_length,
-                      netsnmp_session* session) {
-    if (phrase == nullptr || phrase[0] == '\0') {
-        *key_length = 0;
-        return luc::kOk;
-    }
-    const int result = generate_Ku(hash, kProtocolOidLength,
-                                   reinterpret_cast<const u_char*>(phrase), std::strlen(phrase), key, key_length);
-    if (result != SNMPERR_SUCCESS) {
-        session->s_snmp_errno = result;
-        NLusV3Engine::log_error_line("generate_Ku", session);
-        *key_length = 0;
-        return NLusV3Map::error(result);
-    }
-    return luc::kOk;
+    *length = n;
+    return true;
 }
 
 }  // namespace
@@ -129,7 +113,7 @@ bool cache_key(ILusSnmpTarget* target, CLusV3Cache::Key* out) {
     for (int i = 0; i < 2; ++i) {
         if (phrases[i] == nullptr || phrases[i][0] == '\0') continue;
         size_t length = CLusV3Cache::kDigestSize;
-        if (sc_hash(kAuthSha, kProtocolOidLength, reinterpret_cast<const u_char*>(phrases[i]),
+        if (sc_hash(usmHMACSHA1AuthProtocol, kProtocolOidLength, reinterpret_cast<const u_char*>(phrases[i]),
                     std::strlen(phrases[i]), digests[i], &length) != SNMPERR_SUCCESS) {
             lus_wipe(out, sizeof *out);
             return false;
@@ -139,6 +123,7 @@ bool cache_key(ILusSnmpTarget* target, CLusV3Cache::Key* out) {
 }
 
 void log_error_line(const char* call, netsnmp_session* session) {
+    CLusV3EngineScope engine;
     int system_error = 0;
     int snmp_error_number = 0;
     char* text = nullptr;
@@ -152,15 +137,17 @@ void log_error_line(const char* call, netsnmp_session* session) {
     std::free(text);
 }
 
+void log_error(const char* call, int snmp_error) {
+    netsnmp_session session;
+    std::memset(&session, 0, sizeof session);
+    session.s_snmp_errno = snmp_error;
+    log_error_line(call, &session);
+}
+
 }  // namespace NLusV3Engine
 
 SnmpV3Request::~SnmpV3Request() {
     if (m_pdu != nullptr) snmp_free_pdu(m_pdu);
-    if (m_handle != nullptr) snmp_sess_close(m_handle);
-}
-
-netsnmp_session* SnmpV3Request::session() const {
-    return m_handle != nullptr ? snmp_sess_session(m_handle) : nullptr;
 }
 
 netsnmp_pdu* SnmpV3Request::take_pdu() {
@@ -169,173 +156,9 @@ netsnmp_pdu* SnmpV3Request::take_pdu() {
     return pdu;
 }
 
-std::int32_t SnmpV3Request::open(ILusSnmpTarget* target, ILusPdu* pdu, bool discovery) {
-    return open_with(target, pdu, discovery, nullptr, false);
-}
-
-std::int32_t SnmpV3Request::open_known(ILusSnmpTarget* target, ILusPdu* pdu, const CLusV3Cache::Engine* cached,
-                                       bool rediscover) {
-    return open_with(target, pdu, false, cached, rediscover);
-}
-
-std::int32_t SnmpV3Request::open_with(ILusSnmpTarget* target, ILusPdu* pdu, bool discovery,
-                                      const CLusV3Cache::Engine* cached, bool rediscover) {
-    if (target == nullptr || pdu == nullptr) return luc::kInvalidArg;
-    if (target->get_kind() != ILusSnmpTarget::KIND_V3) return luc::kNotSupported;
-    ILusV3Target* v3 = target->as_v3();
-    if (v3 == nullptr) return luc::kNotSupported;
-    // The PDU first: a request that cannot be built sends nothing (opening
-    // the session already probes the engine).
-    const std::int32_t built = build(pdu);
-    if (built != luc::kOk) return built;
-    return open_session(target, v3, discovery, cached, rediscover);
-}
-
-bool SnmpV3Request::learn(CLusV3Cache::Engine* out) const {
-    netsnmp_session* s = session();
-    if (s == nullptr || s->securityEngineID == nullptr || s->securityEngineIDLen == 0 ||
-        s->securityEngineIDLen > sizeof out->engine_id) {
-        return false;
-    }
-    lus_wipe(out, sizeof *out);
-    std::memcpy(out->engine_id, s->securityEngineID, s->securityEngineIDLen);
-    out->engine_id_length = s->securityEngineIDLen;
-    if (s->securityLevel == SNMP_SEC_LEVEL_AUTHNOPRIV || s->securityLevel == SNMP_SEC_LEVEL_AUTHPRIV) {
-        struct usmUser* user = usm_get_user(s->securityEngineID, s->securityEngineIDLen, s->securityName);
-        if (user == nullptr || user->authKey == nullptr || user->authKeyLen == 0 ||
-            user->authKeyLen > sizeof out->auth_key) {
-            return false;
-        }
-        std::memcpy(out->auth_key, user->authKey, user->authKeyLen);
-        out->auth_key_length = user->authKeyLen;
-        if (s->securityLevel == SNMP_SEC_LEVEL_AUTHPRIV) {
-            if (user->privKey == nullptr || user->privKeyLen == 0 || user->privKeyLen > sizeof out->priv_key) {
-                lus_wipe(out, sizeof *out);
-                return false;
-            }
-            std::memcpy(out->priv_key, user->privKey, user->privKeyLen);
-            out->priv_key_length = user->privKeyLen;
-        }
-    }
-    u_int boots = 0;
-    u_int engine_time = 0;
-    if (get_enginetime(s->securityEngineID, static_cast<u_int>(s->securityEngineIDLen), &boots, &engine_time,
-                       FALSE) == SNMPERR_SUCCESS) {
-        out->boots = boots;
-        out->time = engine_time;
-    }
-    out->seen = std::chrono::steady_clock::now();
-    return true;
-}
-
-std::int32_t SnmpV3Request::open_session(ILusSnmpTarget* target, ILusV3Target* v3, bool discovery,
-                                         const CLusV3Cache::Engine* cached, bool rediscover) {
-    netsnmp_session settings;
-    snmp_sess_init(&settings);
-    if (target->get_version() != ILusSnmpTarget::VERSION_3) return luc::kInvalidArg;
-    settings.version = SNMP_VERSION_3;
-    // Net-SNMP reads a negative count as "its default" (5 retries).
-    settings.retries = target->get_retries() > 0 ? target->get_retries() : 0;
-    settings.timeout = NLusV3Map::timeout_microseconds(target->get_timeout());
-
-    const char* name = v3->get_security_name();
-    if (name != nullptr && name[0] != '\0') {
-        settings.securityName = const_cast<char*>(name);
-        settings.securityNameLen = std::strlen(name);
-    }
-    const std::int32_t level = NLusV3Map::net_level_of(v3->get_security_level());
-    if (level < 0) return luc::kInvalidArg;
-    settings.securityLevel = level;
-
-    if (level == SNMP_SEC_LEVEL_AUTHNOPRIV || level == SNMP_SEC_LEVEL_AUTHPRIV) {
-        const oid* auth = auth_oid(v3->get_auth_protocol());
-        if (auth == nullptr) return luc::kInvalidArg;
-        settings.securityAuthProto = const_cast<oid*>(auth);
-        settings.securityAuthProtoLen = kProtocolOidLength;
-    }
-    if (cached != nullptr && (level == SNMP_SEC_LEVEL_AUTHNOPRIV || level == SNMP_SEC_LEVEL_AUTHPRIV)) {
-        // Keys already localised for this engine: Net-SNMP copies them into
-        // its user as they are.
-        settings.securityAuthKeyLen = 0;
-        settings.securityAuthLocalKey = const_cast<u_char*>(cached->auth_key);
-        settings.securityAuthLocalKeyLen = cached->auth_key_length;
-        if (level == SNMP_SEC_LEVEL_AUTHPRIV) {
-            const oid* priv = priv_oid(v3->get_priv_protocol());
-            if (priv == nullptr) return luc::kInvalidArg;
-            settings.securityPrivProto = const_cast<oid*>(priv);
-            settings.securityPrivProtoLen = kProtocolOidLength;
-            settings.securityPrivKeyLen = 0;
-            settings.securityPrivLocalKey = const_cast<u_char*>(cached->priv_key);
-            settings.securityPrivLocalKeyLen = cached->priv_key_length;
-        }
-    } else if (level == SNMP_SEC_LEVEL_AUTHNOPRIV || level == SNMP_SEC_LEVEL_AUTHPRIV) {
-        const oid* auth = auth_oid(v3->get_auth_protocol());
-        settings.securityAuthKeyLen = USM_AUTH_KU_LEN;
-        std::int32_t made = make_key(auth, v3->get_auth_pass_phrase(), settings.securityAuthKey,
-                                     &settings.securityAuthKeyLen, &settings);
-        if (made != luc::kOk) return made;
-        if (level == SNMP_SEC_LEVEL_AUTHPRIV) {
-            const oid* priv = priv_oid(v3->get_priv_protocol());
-            if (priv == nullptr) return luc::kInvalidArg;
-            settings.securityPrivProto = const_cast<oid*>(priv);
-            settings.securityPrivProtoLen = kProtocolOidLength;
-            settings.securityPrivKeyLen = USM_PRIV_KU_LEN;
-            // The privacy key is made with the authentication hash.
-            made = make_key(auth, v3->get_priv_pass_phrase(), settings.securityPrivKey,
-                            &settings.securityPrivKeyLen, &settings);
-            if (made != luc::kOk) {
-                std::memset(settings.securityAuthKey, 0, sizeof settings.securityAuthKey);
-                return made;
-            }
-        }
-    }
-
-    const char* context = v3->get_context_name();
-    if (context != nullptr && context[0] != '\0') {
-        settings.contextName = const_cast<char*>(context);
-        settings.contextNameLen = std::strlen(context);
-    }
-
-    char peer[160];
-    const std::int32_t named = NLusV3Engine::peer_name(target->get_address(), target->get_port(), peer, sizeof peer);
-    if (named != luc::kOk) return named;
-    settings.peername = peer;
-
-    const ILusBuffer* engine_id = v3->get_engine_id();
-    if (cached != nullptr) {
-        settings.securityEngineID = const_cast<u_char*>(cached->engine_id);
-        settings.securityEngineIDLen = cached->engine_id_length;
-        // Boots/time go on as the engine's clock did since they were read;
-        // Net-SNMP sets them for the engine when the session opens.
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - cached->seen).count();
-        settings.engineBoots = cached->boots;
-        settings.engineTime = cached->time + static_cast<u_int>(elapsed > 0 ? elapsed : 0);
-    } else if (!rediscover && engine_id != nullptr && engine_id->length() > 0) {
-        settings.securityEngineID = const_cast<u_char*>(engine_id->bytes());
-        settings.securityEngineIDLen = engine_id->length();
-    }
-    // Discovery probes by itself; Net-SNMP's probe at opening would stop at
-    // the first engine that answers.
-    if (discovery) settings.flags |= SNMP_FLAGS_DONT_PROBE;
-
-    m_handle = snmp_sess_open(&settings);
-    // The keys live on in the opened session only.
-    std::memset(settings.securityAuthKey, 0, sizeof settings.securityAuthKey);
-    std::memset(settings.securityPrivKey, 0, sizeof settings.securityPrivKey);
-    if (m_handle == nullptr) {
-        NLusV3Engine::log_error_line("snmp_open", &settings);
-        const std::int32_t mapped = NLusV3Map::error(settings.s_snmp_errno);
-        return mapped == lus::kSnmpFailed ? luc::kInvalidArg : mapped;
-    }
-    if (cached != nullptr && (cached->boots != 0 || cached->time != 0)) {
-        set_enginetime(cached->engine_id, static_cast<u_int>(cached->engine_id_length), settings.engineBoots,
-                       settings.engineTime, TRUE);
-    }
-    return luc::kOk;
-}
-
 std::int32_t SnmpV3Request::build(ILusPdu* pdu) {
+    // Net-SNMP parses OIDs and values with its process-wide settings.
+    CLusV3EngineScope engine;
     if (m_pdu != nullptr) {
         snmp_free_pdu(m_pdu);
         m_pdu = nullptr;
@@ -346,7 +169,7 @@ std::int32_t SnmpV3Request::build(ILusPdu* pdu) {
         // authentication; every engine answers it with a Report naming its ID.
         m_pdu = snmp_pdu_create(SNMP_MSG_GET);
         if (m_pdu == nullptr) {
-            NLusV3Engine::log_error_line("snmpv3_build_probe_pdu", session());
+            NLusV3Engine::log_error_line("snmpv3_build_probe_pdu", nullptr);
             return luc::kNoMemory;
         }
         m_pdu->version = SNMP_VERSION_3;
@@ -355,6 +178,7 @@ std::int32_t SnmpV3Request::build(ILusPdu* pdu) {
         m_pdu->securityName = static_cast<char*>(std::calloc(1, 1));
         m_pdu->securityNameLen = 0;
         if (m_pdu->securityName == nullptr) return luc::kNoMemory;
+        if (pdu != nullptr) m_pdu->reqid = pdu->get_request_id();
         return luc::kOk;
     }
 
@@ -362,9 +186,10 @@ std::int32_t SnmpV3Request::build(ILusPdu* pdu) {
     if (command < 0) return luc::kNotSupported;
     m_pdu = snmp_pdu_create(command);
     if (m_pdu == nullptr) {
-        NLusV3Engine::log_error_line("snmp_pdu_create", session());
+        NLusV3Engine::log_error_line("snmp_pdu_create", nullptr);
         return luc::kNoMemory;
     }
+    m_pdu->reqid = pdu->get_request_id();
     ILusVarBindList* list = pdu->get_varbind_list();
     if (list == nullptr) {
         std::int32_t status = luc::kOk;
@@ -378,8 +203,13 @@ std::int32_t SnmpV3Request::build(ILusPdu* pdu) {
         ILusValue* value = binding != nullptr ? binding->get_value() : nullptr;
         if (name == nullptr || value == nullptr) return luc::kInvalidArg;
         m_oid_length = kOidCapacity;
-        if (snmp_parse_oid(name->text(), m_oid, &m_oid_length) == nullptr) {
-            NLusV3Engine::log_error_line("snmp_parse_oid", session());
+        bool parsed = numeric_oid(name->text(), m_oid, &m_oid_length);
+        if (!parsed) {
+            m_oid_length = kOidCapacity;
+            parsed = snmp_parse_oid(name->text(), m_oid, &m_oid_length) != nullptr;
+        }
+        if (!parsed) {
+            NLusV3Engine::log_error_line("snmp_parse_oid", nullptr);
             return luc::kInvalidArg;
         }
         const std::int32_t added = value->accept(this);
@@ -405,9 +235,7 @@ std::int32_t SnmpV3Request::add_text(ILusValue* value, char type) {
         result = snmp_add_var(m_pdu, m_oid, m_oid_length, type, text->length() > 0 ? text->data() : "");
     }
     if (result != SNMPERR_SUCCESS) {
-        netsnmp_session* s = session();
-        if (s != nullptr) s->s_snmp_errno = result;
-        NLusV3Engine::log_error_line("snmp_add_var", s);
+        NLusV3Engine::log_error("snmp_add_var", result);
         return NLusV3Map::error(result);
     }
     return luc::kOk;
@@ -420,7 +248,7 @@ std::int32_t SnmpV3Request::visit_octet_string(ILusValue* value) { return add_te
 std::int32_t SnmpV3Request::visit_integer(ILusValue* value) { return add_text(value, 'i'); }
 std::int32_t SnmpV3Request::visit_null(ILusValue*) {
     if (snmp_add_null_var(m_pdu, m_oid, m_oid_length) == nullptr) {
-        NLusV3Engine::log_error_line("snmp_add_var", session());
+        NLusV3Engine::log_error_line("snmp_add_var", nullptr);
         return luc::kNoMemory;
     }
     return luc::kOk;

@@ -1,7 +1,6 @@
-// One SNMPv3 exchange on the Net-SNMP side: the single session opened from an
-// SNMPv3 target and the request PDU built from a library PDU (or an
-// engine-ID probe). Destroying it frees a PDU not handed over and closes the
-// session.
+// The Net-SNMP request PDU of one SNMPv3 exchange, built from a library PDU
+// (or an engine-ID probe), and the helpers around it: peer names, the cache
+// key of a target, error lines. Destroying it frees a PDU not handed over.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +25,11 @@ std::int32_t peer_name(const ILucNetworkAddress* address, std::uint16_t target_p
                        std::size_t size);
 
 // Logs "<call>(): ErrNo = ..., SnmpErrNo = ..., <text>" (or "<call>(): unknown")
-// for the error recorded in `session`.
+// for the error recorded in `session` (under the engine lock: Net-SNMP
+// writes the text into its own buffers).
 void log_error_line(const char* call, struct snmp_session* session);
+// The same for a Net-SNMP error number alone.
+void log_error(const char* call, int snmp_error);
 
 // The cache key of an SNMPv3 target: false when the target is not one the
 // cache takes (no SNMPv3 target, a user name or peer too long, an unknown
@@ -46,30 +48,15 @@ public:
     SnmpV3Request(const SnmpV3Request&) = delete;
     SnmpV3Request& operator=(const SnmpV3Request&) = delete;
 
-    // Builds the request PDU from `pdu`, then opens the session for `target`
-    // (an SNMPv3 target, else -5). `discovery`: the session skips Net-SNMP's own
-    // engine-ID probe at opening.
-    std::int32_t open(ILusSnmpTarget* target, ILusPdu* pdu, bool discovery = false);
-    // The same for an engine known from the cache: its ID, boots/time and
-    // localised keys are used as they are (no probe, no key made). With
-    // `cached` null and `rediscover` set, an engine ID the target carries is
-    // ignored so that the engine is probed again.
-    std::int32_t open_known(ILusSnmpTarget* target, ILusPdu* pdu, const CLusV3Cache::Engine* cached,
-                            bool rediscover);
-    // After a successful exchange: the engine ID, boots/time and localised
-    // keys that Net-SNMP holds for this session. False when it holds none.
-    bool learn(CLusV3Cache::Engine* out) const;
-
-    // Builds the request PDU only (an engine-ID probe, or the command and
-    // bindings of `pdu`). -5 for a PDU type without a command or a value kind
-    // that SNMPv3 requests do not carry, -2 for a binding without OID or value
-    // or an OID Net-SNMP does not parse.
+    // Builds the request PDU (an engine-ID probe, or the command and
+    // bindings of `pdu`), its request id `pdu`'s. -5 for a PDU type without a
+    // command or a value kind that SNMPv3 requests do not carry, -2 for a
+    // binding without OID or value or an OID Net-SNMP does not parse.
     std::int32_t build(ILusPdu* pdu);
 
-    // The opened single session (handle and its session record), or null.
-    void* handle() const { return m_handle; }
-    struct snmp_session* session() const;
-    // Hands the built PDU to the caller (to give it to Net-SNMP).
+    // The built PDU, still owned here, or null.
+    struct snmp_pdu* pdu() const { return m_pdu; }
+    // Hands the built PDU to the caller.
     struct snmp_pdu* take_pdu();
 
     // Visitor: adds the current binding's value under the parsed OID.
@@ -88,13 +75,8 @@ public:
     std::int32_t visit_exception(ILusValue* value) override;
 
 private:
-    std::int32_t open_with(ILusSnmpTarget* target, ILusPdu* pdu, bool discovery, const CLusV3Cache::Engine* cached,
-                           bool rediscover);
-    std::int32_t open_session(ILusSnmpTarget* target, ILusV3Target* v3, bool discovery,
-                              const CLusV3Cache::Engine* cached = nullptr, bool rediscover = false);
     std::int32_t add_text(ILusValue* value, char type);
 
-    void* m_handle = nullptr;
     struct snmp_pdu* m_pdu = nullptr;
     unsigned long m_oid[kOidCapacity] = {};
     std::size_t m_oid_length = 0;

@@ -13,7 +13,7 @@
 #include "snmp/model/varbind_list.h"
 #include "snmp/session/v3_error_map.h"
 #include "snmp/session/v3_netsnmp.h"
-#include "snmp/session/v3_synch_response.h"
+#include "net/platform.h"
 
 namespace {
 
@@ -88,7 +88,15 @@ std::int32_t SnmpV3ResponseReader::convert_target(ILusSnmpTarget* target) {
     if (result != luc::kOk) return result;
 
     char source[64];
-    if (NLusV3Engine::source_text(m_response, source, sizeof source)) {
+    if (m_source != nullptr && m_source->get_address_text() != nullptr) {
+        // The sender as the socket saw it, asked again at the target's port.
+        std::int32_t status = luc::kOk;
+        luc::Owned<ILucNetworkAddress> address(
+            luc_create_network_address_from_text(m_source->get_address_text(), 0, &status));
+        if (address == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+        result = target->set_address(address.get());
+        if (result != luc::kOk) return result;
+    } else if (NLusV3Engine::source_text(m_response, source, sizeof source)) {
         std::int32_t status = luc::kOk;
         luc::Owned<ILucNetworkAddress> address(luc_create_network_address_from_text(source, 0, &status));
         if (address == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
@@ -193,3 +201,31 @@ std::int32_t SnmpV3ResponseReader::visit_ipv6_address(ILusValue* value) { return
 std::int32_t SnmpV3ResponseReader::visit_udp_address(ILusValue*) { return luc::kNotSupported; }
 std::int32_t SnmpV3ResponseReader::visit_ipx_address(ILusValue*) { return luc::kNotSupported; }
 std::int32_t SnmpV3ResponseReader::visit_exception(ILusValue*) { return luc::kOk; }
+
+namespace NLusV3Engine {
+
+bool source_text(const netsnmp_pdu* pdu, char* text, std::size_t size, std::uint16_t* port) {
+    if (pdu == nullptr || text == nullptr || size == 0 || pdu->transport_data == nullptr) return false;
+    // The UDP transports keep the sender's socket address first in the data.
+    const auto length = static_cast<std::size_t>(pdu->transport_data_length > 0 ? pdu->transport_data_length : 0);
+    if (length < sizeof(sa_family_t)) return false;
+    sockaddr_storage address{};
+    std::memcpy(&address, pdu->transport_data, length < sizeof address ? length : sizeof address);
+    socklen_t address_length = 0;
+    if (address.ss_family == AF_INET && length >= sizeof(sockaddr_in)) {
+        address_length = sizeof(sockaddr_in);
+        if (port != nullptr) *port = ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    } else if (address.ss_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
+        address_length = sizeof(sockaddr_in6);
+        if (port != nullptr) *port = ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    } else {
+        return false;
+    }
+    // Numeric text; a link-local IPv6 sender keeps its zone ("fe80::1%eth0")
+    // so that it can be asked directly afterwards.
+    const bool done = ::getnameinfo(reinterpret_cast<const sockaddr*>(&address), address_length, text,
+                                    static_cast<socklen_t>(size), nullptr, 0, NI_NUMERICHOST) == 0;
+    return done;
+}
+
+}  // namespace NLusV3Engine

@@ -5,12 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/network_address.h"
 #include "snmp/model/pdu.h"
 #include "snmp/model/target.h"
 #include "snmp/model/value_visitor.h"
 
 struct snmp_pdu;
 struct variable_list;
+
+namespace NLusV3Engine {
+
+// Writes the address text (IPv4 dotted or IPv6, without port) of the sender
+// of a received PDU, and its source port when `port` is given; false when the
+// PDU carries no usable address.
+bool source_text(const struct snmp_pdu* pdu, char* text, std::size_t size, std::uint16_t* port = nullptr);
+
+}  // namespace NLusV3Engine
 
 class SnmpV3ResponseReader final : public ILusValueVisitor {
 public:
@@ -21,6 +31,9 @@ public:
 
     // Takes the response over (a previous one is freed).
     void set_response(struct snmp_pdu* response);
+    // The address the response came from (lent; it outlives convert()), in
+    // place of the one the response itself carries.
+    void set_source(const ILucNetworkAddress* source) { m_source = source; }
     struct snmp_pdu* response() const { return m_response; }
 
     // Target (version, security data, source address), bindings, then the
@@ -52,6 +65,7 @@ private:
     std::int32_t fill_unsigned(ILusValue* value);
 
     struct snmp_pdu* m_response = nullptr;
+    const ILucNetworkAddress* m_source = nullptr;
     struct variable_list* m_variable = nullptr;
     std::size_t m_position = 0;
 };

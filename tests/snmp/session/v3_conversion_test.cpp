@@ -347,20 +347,6 @@ TEST(V3ErrorMap, NetSnmpErrorsAndCodes) {
     EXPECT_EQ(NLusV3Map::error_status(-1), 100);
 }
 
-// Net-SNMP takes microseconds in a `long`, 32 bits on Windows: a long
-// time-out is cut at the largest value instead of wrapping round.
-TEST(V3ErrorMap, TimeoutInMicrosecondsStaysWithin32Bits) {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {0, 0},
-        {1000, 1000000},
-        {2147483, 2147483000},
-        {2147484, INT32_MAX},
-        {INT32_MAX, INT32_MAX},
-        {-1, -1000},
-    };
-    for (const auto& [ms, us] : cases) EXPECT_EQ(NLusV3Map::timeout_microseconds(ms), us) << ms;
-}
-
 // ---- checks before anything is sent -----------------------------------
 
 TEST(V3SendChecks, BadTargetsAndArguments) {

@@ -12,14 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "snmp/session/session_channel.h"
 #include "snmp/session/v3_cache.h"
-#include "snmp/session/v3_engine.h"
-#include "snmp/session/v3_request.h"
-#include "snmp/session/v3_synch_response.h"
+#include "snmp/session/v3_exchange.h"
 #include "snmp/session/v3_test_util.h"
 #include "support/agent_common.h"
 #include "support/sockets.h"
-#include "snmp/session/v3_netsnmp.h"
 
 namespace {
 
@@ -52,15 +52,16 @@ Bytes ber_int(unsigned char tag, unsigned value) {
     return ber(tag, body);
 }
 
-// An unauthenticated usmStatsUnknownEngineIDs Report from `engine` to `user`,
-// as an agent that restarted with that engine ID sends it.
-Bytes unknown_engine_report(const Bytes& engine, const std::string& user) {
+// An unauthenticated usmStatsUnknownEngineIDs Report from `engine` to `user`
+// for the message `msg_id`, as an agent that restarted with that engine ID
+// sends it.
+Bytes unknown_engine_report(const Bytes& engine, const std::string& user, unsigned msg_id) {
     const Bytes usm = ber(0x30, ber(0x04, engine) + ber_int(0x02, 1) + ber_int(0x02, 0) + ber(0x04, user) +
                                     ber(0x04, "") + ber(0x04, ""));
     const Bytes counter_oid("\x2b\x06\x06\x03\x0f\x01\x01\x04\x00", 9);
     const Bytes binding = ber(0x30, ber(0x06, counter_oid) + ber_int(0x41, 1));
     const Bytes report = ber(0xa8, ber_int(0x02, 7) + ber_int(0x02, 0) + ber_int(0x02, 0) + ber(0x30, binding));
-    const Bytes header = ber(0x30, ber_int(0x02, 7) + ber_int(0x02, 65507) + ber(0x04, Bytes(1, '\0')) +
+    const Bytes header = ber(0x30, ber_int(0x02, msg_id) + ber_int(0x02, 65507) + ber(0x04, Bytes(1, '\0')) +
                                        ber_int(0x02, 3));
     return ber(0x30, ber_int(0x02, 3) + header + ber(0x04, usm) + ber(0x30, ber(0x04, engine) + ber(0x04, "") + report));
 }
@@ -68,14 +69,30 @@ Bytes unknown_engine_report(const Bytes& engine, const std::string& user) {
 // A SEQUENCE claiming far more than the datagram holds.
 const Bytes kGarbage("\x30\x82\x7f\xff\x02\x01\x00\x04\x06pub", 11);
 
+// The message id of an SNMPv3 request; 0 when it cannot be read.
+unsigned message_id_of(const char* data, std::size_t size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    // SEQUENCE, version 3, SEQUENCE (global data, short), INTEGER msgID.
+    if (size < 2 || p[0] != 0x30) return 0;
+    std::size_t at = 2 + ((p[1] & 0x80) != 0 ? (p[1] & 0x7f) : 0);
+    at += 3;
+    if (at + 4 > size || p[at] != 0x30 || p[at + 2] != 0x02) return 0;
+    const std::size_t length = p[at + 3];
+    at += 4;
+    unsigned id = 0;
+    for (std::size_t i = 0; i < length && at + i < size; ++i) id = (id << 8) | p[at + i];
+    return id;
+}
+
 // Two UDP sockets on 127.0.0.1: the peer the request goes to, and another
-// sender. Answers the first datagram to the peer with the given datagrams,
-// each from the peer or from the other socket.
+// sender. Answers the first datagram to the peer with the given datagrams
+// (made for the request's message id), each from the peer or from the other
+// socket.
 class FakePeer {
 public:
     struct Reply {
         bool from_peer;
-        Bytes data;
+        std::function<Bytes(unsigned msg_id)> data;
     };
 
     FakePeer() {
@@ -110,9 +127,13 @@ public:
             char buffer[2048];
             sockaddr_in from{};
             socklen_t length = sizeof from;
-            if (::recvfrom(peer_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length) <= 0) return;
+            const auto got =
+                ::recvfrom(peer_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+            if (got <= 0) return;
+            const unsigned msg_id = message_id_of(buffer, static_cast<std::size_t>(got));
             for (const Reply& r : replies) {
-                ::sendto(r.from_peer ? peer_ : other_, r.data.data(), r.data.size(), 0,
+                const Bytes data = r.data(msg_id);
+                ::sendto(r.from_peer ? peer_ : other_, data.data(), data.size(), 0,
                          reinterpret_cast<sockaddr*>(&from), length);
             }
         });
@@ -128,43 +149,43 @@ private:
 
 // One GET of sysObjectID as user "noauth", sent with the engine `kOldEngine`
 // taken as known; the exchange's status, and whether the wait ended as stale.
-int exchange_with_known_engine(std::uint16_t port, std::int32_t timeout_ms, bool* stale) {
-    CLusV3EngineScope engine;
+std::int32_t exchange_with_known_engine(std::uint16_t port, std::int32_t timeout_ms, bool* stale) {
     V3Spec conf;
     conf.port = port;
     conf.timeout_ms = timeout_ms;
     conf.retries = 0;
     Target target = v3_target(user_named("noauth"), conf);
     Pdu pdu = request(ILusPdu::PDU_GET, {kSysObjectId});
-    CLusV3Cache::Engine known{};
+    SessionChannel channel;
+    CLusV3Exchange exchange(&channel);
+    if (exchange.prepare(target.get(), pdu.get()) != 0) return -1000;
+    if (channel.reuse_channel(ILucNetworkAddress::PROTOCOL_UDP, 0) != 0) return -1001;
+    CLusV3Cache::Engine& known = exchange.peer().engine;
     std::memcpy(known.engine_id, kOldEngine.data(), kOldEngine.size());
     known.engine_id_length = kOldEngine.size();
     known.boots = 1;
     known.time = 100;
     known.seen = std::chrono::steady_clock::now();
-    SnmpV3Request v3(false);
-    if (v3.open_known(target.get(), pdu.get(), &known, false) != 0) return -1000;
-    netsnmp_pdu* response = nullptr;
-    const int status = NLusV3Engine::snmp_sess_synch_response_cb(v3.handle(), v3.take_pdu(), &response,
-                                                                 NLusV3Engine::request_callback, stale);
-    if (response != nullptr) snmp_free_pdu(response);
-    return status;
+    return exchange.request(pdu.get(), stale);
 }
 
 // What ends the wait early and what does not. The cases that must not end it
 // run into a short time-out; the ones that must, have a long one, so that a
 // wait that did not end early would show as a time-out.
 TEST(V3StaleWait, EndsAtThePeersAnswerForAnotherEngineOnly) {
-    const Bytes report = unknown_engine_report(kNewEngine, "noauth");
+    const auto report = [](unsigned msg_id) { return unknown_engine_report(kNewEngine, "noauth", msg_id); };
+    const auto garbage = [](unsigned) { return kGarbage; };
+    const auto other_message = [](unsigned msg_id) { return unknown_engine_report(kNewEngine, "noauth", msg_id + 1); };
     struct Case {
         const char* what;
         std::vector<FakePeer::Reply> replies;
         bool stale;
     };
     const Case cases[] = {
-        {"garbage from the peer", {{true, kGarbage}}, false},
+        {"garbage from the peer", {{true, garbage}}, false},
         {"a new engine's report from another sender", {{false, report}}, false},
-        {"garbage and another sender, then the peer's report", {{true, kGarbage}, {false, report}, {true, report}},
+        {"a new engine's report to another message", {{true, other_message}}, false},
+        {"garbage and another sender, then the peer's report", {{true, garbage}, {false, report}, {true, report}},
          true},
         {"the peer's report", {{true, report}}, true},
     };
@@ -175,16 +196,16 @@ TEST(V3StaleWait, EndsAtThePeersAnswerForAnotherEngineOnly) {
         peer.answer_with(c.replies);
         const std::uint64_t stale_before = NLusV3Engine::stale_waits();
         bool stale = !c.stale;
-        const int status = exchange_with_known_engine(peer.port(), c.stale ? 5000 : 300, &stale);
+        const std::int32_t status = exchange_with_known_engine(peer.port(), c.stale ? 5000 : 300, &stale);
         EXPECT_EQ(stale, c.stale);
-        EXPECT_EQ(status, c.stale ? STAT_ERROR : STAT_TIMEOUT);
+        EXPECT_EQ(status, c.stale ? lus::kSnmpSecurity : luc::kSocketTimeout);
         EXPECT_EQ(NLusV3Engine::stale_waits() - stale_before, c.stale ? 1u : 0u);
     }
     // Without `stale` the peer's report is waited through as before.
     FakePeer peer;
     ASSERT_TRUE(peer.ok());
     peer.answer_with({{true, report}});
-    EXPECT_EQ(exchange_with_known_engine(peer.port(), 300, nullptr), STAT_TIMEOUT);
+    EXPECT_EQ(exchange_with_known_engine(peer.port(), 300, nullptr), luc::kSocketTimeout);
 }
 
 // An snmpd restarted on the same port with another engine ID: each user's

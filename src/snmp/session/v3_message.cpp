@@ -1,0 +1,417 @@
+#include "snmp/session/v3_message.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "framework/log.h"
+#include "framework/owned.h"
+#include "framework/status.h"
+#include "snmp/ber/ber_reader.h"
+#include "snmp/ber/ber_status.h"
+#include "snmp/ber/raw_packet.h"
+#include "snmp/session/v3_engine.h"
+#include "snmp/session/v3_error_map.h"
+#include "snmp/session/v3_request.h"
+#include "snmp/session/v3_netsnmp.h"
+
+namespace {
+
+constexpr std::size_t kProtocolOidLength = 10;
+// The largest UDP datagram: the size the engine announces and accepts.
+constexpr long kMaxDatagram = 65507;
+// First size of the buffer a message is built in; Net-SNMP grows it.
+constexpr std::size_t kBuildBuffer = 2048;
+
+constexpr oid kAuthMd5[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 2};
+constexpr oid kAuthSha[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 3};
+constexpr oid kPrivDes[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 2};
+constexpr oid kPrivAes[kProtocolOidLength] = {1, 3, 6, 1, 6, 3, 10, 1, 2, 4};
+
+const oid* auth_oid(std::int32_t protocol) {
+    switch (protocol) {
+        case 1: return kAuthMd5;
+        case 2: return kAuthSha;
+        default: return nullptr;
+    }
+}
+
+const oid* priv_oid(std::int32_t protocol) {
+    switch (protocol) {
+        case 1: return kPrivDes;
+        case 2: return kPrivAes;
+        default: return nullptr;
+    }
+}
+
+// The clock put into the engine for one call, to tell afterwards whether a
+// message moved it.
+struct Installed {
+    bool clock = false;
+    u_int boots = 0;
+    u_int time = 0;
+    bool authenticated = false;
+};
+
+bool clock_known(const SLusV3Peer& peer) {
+    return peer.clock_authenticated || peer.engine.boots != 0 || peer.engine.time != 0;
+}
+
+u_char* copy_bytes(const void* bytes, std::size_t length) {
+    auto* copy = static_cast<u_char*>(std::malloc(length > 0 ? length : 1));
+    if (copy != nullptr && length > 0) std::memcpy(copy, bytes, length);
+    return copy;
+}
+
+oid* copy_oid(const oid* name) {
+    return name != nullptr ? snmp_duplicate_objid(name, kProtocolOidLength) : nullptr;
+}
+
+bool same(const void* a, std::size_t a_length, const void* b, std::size_t b_length) {
+    return a_length == b_length && (a_length == 0 || (a != nullptr && b != nullptr && std::memcmp(a, b, a_length) == 0));
+}
+
+// Whether Net-SNMP's user made earlier still has the peer's engine and keys.
+bool user_current(const SLusV3Peer& peer) {
+    const struct usmUser* user = peer.netsnmp_user;
+    const CLusV3Cache::Engine& engine = peer.engine;
+    return user != nullptr && same(user->engineID, user->engineIDLen, engine.engine_id, engine.engine_id_length) &&
+           same(user->authKey, user->authKeyLen, engine.auth_key, engine.auth_key_length) &&
+           same(user->privKey, user->privKeyLen, engine.priv_key, engine.priv_key_length);
+}
+
+// Net-SNMP's user for the peer's engine with the peer's keys; null when
+// memory ran out.
+struct usmUser* make_user(const SLusV3Peer& peer) {
+    const CLusV3Cache::Engine& engine = peer.engine;
+    struct usmUser* user = usm_create_user();
+    if (user == nullptr) return nullptr;
+    user->name = strdup(peer.user);
+    user->secName = strdup(peer.user);
+    user->engineID = copy_bytes(engine.engine_id, engine.engine_id_length);
+    user->engineIDLen = engine.engine_id_length;
+    bool made = user->name != nullptr && user->secName != nullptr && user->engineID != nullptr;
+    if (made && peer.level >= SNMP_SEC_LEVEL_AUTHNOPRIV) {
+        std::free(user->authProtocol);
+        user->authProtocol = copy_oid(auth_oid(peer.auth_protocol));
+        user->authProtocolLen = kProtocolOidLength;
+        made = user->authProtocol != nullptr;
+        if (made && engine.auth_key_length > 0) {
+            user->authKey = copy_bytes(engine.auth_key, engine.auth_key_length);
+            user->authKeyLen = engine.auth_key_length;
+            made = user->authKey != nullptr;
+        }
+    }
+    if (made && peer.level == SNMP_SEC_LEVEL_AUTHPRIV) {
+        std::free(user->privProtocol);
+        user->privProtocol = copy_oid(priv_oid(peer.priv_protocol));
+        user->privProtocolLen = kProtocolOidLength;
+        made = user->privProtocol != nullptr;
+        if (made && engine.priv_key_length > 0) {
+            user->privKey = copy_bytes(engine.priv_key, engine.priv_key_length);
+            user->privKeyLen = engine.priv_key_length;
+            made = user->privKey != nullptr;
+        }
+    }
+    if (!made) {
+        usm_free_user(user);
+        return nullptr;
+    }
+    user->userStorageType = ST_READONLY;
+    return user;
+}
+
+// The peer's user (with its localised keys) and its engine's clock in
+// Net-SNMP's lists while alive; the caller holds the engine lock, whose
+// release empties them again. The user goes back to the peer.
+class CInstalled {
+public:
+    explicit CInstalled(SLusV3Peer* peer) : m_peer(peer) {
+        const CLusV3Cache::Engine& engine = peer->engine;
+        if (engine.engine_id_length == 0) return;
+        if (!user_current(*peer)) {
+            NLusV3Message::release(peer);
+            peer->netsnmp_user = make_user(*peer);
+            if (peer->netsnmp_user == nullptr) {
+                m_failed = true;
+                return;
+            }
+        }
+        usm_add_user(peer->netsnmp_user);
+        m_user = true;
+        if (clock_known(*peer)) {
+            // The engine's clock ran on since it was read.
+            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                                  engine.seen)
+                                     .count();
+            const u_int time = engine.time + static_cast<u_int>(elapsed > 0 ? elapsed : 0);
+            set_enginetime(engine.engine_id, static_cast<u_int>(engine.engine_id_length), engine.boots, time,
+                           peer->clock_authenticated ? TRUE : FALSE);
+            clock = Installed{true, engine.boots, time, peer->clock_authenticated};
+        }
+    }
+    ~CInstalled() {
+        if (m_user) usm_remove_user(m_peer->netsnmp_user);
+    }
+    CInstalled(const CInstalled&) = delete;
+    CInstalled& operator=(const CInstalled&) = delete;
+
+    bool failed() const { return m_failed; }
+    Installed clock;
+
+private:
+    SLusV3Peer* m_peer;
+    bool m_user = false;
+    bool m_failed = false;
+};
+
+// Takes the engine's clock back from Net-SNMP after a parse: what an
+// authenticated message set, or, while the clock is not authenticated, what
+// any message set.
+void take_clock(SLusV3Peer* peer, const Installed& installed) {
+    CLusV3Cache::Engine& engine = peer->engine;
+    const Enginetime entry = search_enginetime_list(engine.engine_id, static_cast<u_int>(engine.engine_id_length));
+    if (entry == nullptr) return;
+    const bool authenticated = entry->authenticatedFlag != 0;
+    if (installed.clock && entry->engineBoot == installed.boots && entry->engineTime == installed.time &&
+        authenticated == installed.authenticated) {
+        return;
+    }
+    if (!installed.clock && entry->engineBoot == 0 && entry->engineTime == 0) return;  // a mere placeholder
+    if (peer->clock_authenticated && !authenticated) return;
+    engine.boots = entry->engineBoot;
+    engine.time = entry->engineTime;
+    engine.seen = std::chrono::steady_clock::now();
+    peer->clock_authenticated = authenticated;
+}
+
+void prepare_session(netsnmp_session* session) {
+    snmp_sess_init(session);
+    session->version = SNMP_VERSION_3;
+    session->securityModel = SNMP_SEC_MODEL_USM;
+    session->rcvMsgMaxSize = kMaxDatagram;
+    session->sndMsgMaxSize = kMaxDatagram;
+    session->isAuthoritative = SNMP_SESS_NONAUTHORITATIVE;
+}
+
+// Replaces a malloc'd field of a Net-SNMP PDU by a copy of `bytes`.
+template <class Field>
+bool set_field(Field** field, std::size_t* length, const void* bytes, std::size_t n) {
+    u_char* copy = copy_bytes(bytes, n);
+    if (copy == nullptr) return false;
+    std::free(*field);
+    *field = reinterpret_cast<Field*>(copy);
+    *length = n;
+    return true;
+}
+
+// Length of the whole BER element at `data` (header included); 0 when it
+// cannot be read within `size`.
+std::size_t element_length(const u_char* data, std::size_t size) {
+    if (size < 2) return 0;
+    std::size_t length = data[1];
+    std::size_t header = 2;
+    if (length & 0x80) {
+        const std::size_t count = length & 0x7f;
+        if (count == 0 || count > 4 || size < 2 + count) return 0;
+        length = 0;
+        for (std::size_t i = 0; i < count; ++i) length = (length << 8) | data[2 + i];
+        header += count;
+    }
+    return header + length <= size ? header + length : 0;
+}
+
+}  // namespace
+
+namespace NLusV3Message {
+
+std::int32_t build(SLusV3Peer* peer, netsnmp_pdu* pdu, std::int32_t msg_id, ILusRawPacket** out) {
+    *out = nullptr;
+    std::int32_t status = luc::kOk;
+    luc::Owned<ILusRawPacket> raw(lus_create_raw_packet(&status));
+    if (raw == nullptr) return status;
+    auto* buffer = static_cast<u_char*>(std::malloc(kBuildBuffer));
+    if (buffer == nullptr) return luc::kNoMemory;
+
+    CLusV3EngineScope engine;
+    if (engine.status() != luc::kOk) {
+        std::free(buffer);
+        return engine.status();
+    }
+    netsnmp_session session;
+    prepare_session(&session);
+    pdu->version = SNMP_VERSION_3;
+    pdu->msgid = msg_id;
+    pdu->securityModel = SNMP_SEC_MODEL_USM;
+    CInstalled installed(peer);
+    bool ready = !installed.failed();
+    const CLusV3Cache::Engine& known = peer->engine;
+    if (ready && known.engine_id_length > 0) {
+        const std::size_t name_length = std::strlen(peer->user);
+        const std::size_t context_length = std::strlen(peer->context);
+        ready = set_field(&pdu->securityEngineID, &pdu->securityEngineIDLen, known.engine_id,
+                          known.engine_id_length) &&
+                set_field(&pdu->contextEngineID, &pdu->contextEngineIDLen, known.engine_id,
+                          known.engine_id_length) &&
+                set_field(&pdu->securityName, &pdu->securityNameLen, peer->user, name_length + 1) &&
+                set_field(&pdu->contextName, &pdu->contextNameLen, peer->context, context_length + 1);
+        // The copies keep their NUL; the lengths do not count it.
+        pdu->securityNameLen = name_length;
+        pdu->contextNameLen = context_length;
+        pdu->securityLevel = peer->level;
+    } else if (ready && pdu->contextName == nullptr) {
+        ready = set_field(&pdu->contextName, &pdu->contextNameLen, "", 1);
+        pdu->contextNameLen = 0;
+    }
+    if (!ready) {
+        std::free(buffer);
+        return luc::kNoMemory;
+    }
+    std::size_t size = kBuildBuffer;
+    std::size_t offset = 0;
+    if (snmp_build(&buffer, &size, &offset, &session, pdu) != 0) {
+        std::free(buffer);
+        NLusV3Engine::log_error_line("snmp_build", &session);
+        const std::int32_t mapped = NLusV3Map::error(session.s_snmp_errno);
+        return mapped == luc::kOk ? std::int32_t{lus::kSnmpFailed} : mapped;
+    }
+#ifdef NETSNMP_USE_REVERSE_ASNENCODING
+    const bool forward = (pdu->flags & UCD_MSG_FLAG_FORWARD_ENCODE) != 0;
+#else
+    const bool forward = true;
+#endif
+    // Built backwards, the message ends the buffer; forwards, it starts it.
+    std::size_t start = 0;
+    std::size_t length = offset;
+    if (forward) {
+        length = element_length(buffer, size);
+    } else {
+        start = size - offset;
+    }
+    if (length == 0 || start + length > size) {
+        std::free(buffer);
+        return lus::kSnmpFailed;
+    }
+    raw->attach(buffer, start + length, ILusRawPacket::OWNER_MALLOC);
+    raw->set_content_offset(start);
+    *out = raw.release();
+    return luc::kOk;
+}
+
+std::int32_t parse(SLusV3Peer* peer, ILusRawPacket* raw, bool discovering, netsnmp_pdu** out, int* refused) {
+    *out = nullptr;
+    *refused = 0;
+    auto* pdu = static_cast<netsnmp_pdu*>(std::calloc(1, sizeof(netsnmp_pdu)));
+    if (pdu == nullptr) return luc::kNoMemory;
+    CLusV3EngineScope engine;
+    if (engine.status() != luc::kOk) {
+        std::free(pdu);
+        return engine.status();
+    }
+    CInstalled installed(peer);
+    if (installed.failed()) {
+        std::free(pdu);
+        return luc::kNoMemory;
+    }
+    netsnmp_session session;
+    prepare_session(&session);
+    if (snmp_parse(nullptr, &session, pdu, raw->content_start(), raw->content_length()) != 0) {
+        *refused = session.s_snmp_errno;
+        snmp_free_pdu(pdu);
+        return lus::kDecodeFormat;
+    }
+    CLusV3Cache::Engine& known = peer->engine;
+    if (discovering && pdu->command == SNMP_MSG_REPORT && pdu->securityEngineID != nullptr &&
+        pdu->securityEngineIDLen > 0 && pdu->securityEngineIDLen <= sizeof known.engine_id) {
+        // A new engine: whatever was known of another goes (Net-SNMP's user
+        // for it is made again when next needed).
+        lus_wipe(&known, sizeof known);
+        std::memcpy(known.engine_id, pdu->securityEngineID, pdu->securityEngineIDLen);
+        known.engine_id_length = pdu->securityEngineIDLen;
+        peer->clock_authenticated = false;
+        take_clock(peer, Installed{});
+    } else if (known.engine_id_length > 0) {
+        take_clock(peer, installed.clock);
+    }
+    *out = pdu;
+    return luc::kOk;
+}
+
+bool message_id(ILusRawPacket* raw, std::int32_t* out) {
+    if (raw == nullptr) return false;
+    CLusBerReader reader(raw);
+    std::uint32_t length = 0;
+    std::uint8_t version = 0;
+    if (!reader.read_header(0x30, &length) || !reader.read_header(0x02, &length) || length != 1 ||
+        !reader.read_byte(&version) || version != 3 || !reader.read_header(0x30, &length) ||
+        !reader.read_header(0x02, &length) || length == 0 || length > 5 || length > reader.remaining()) {
+        return false;
+    }
+    const std::uint8_t* bytes = reader.current();
+    if (bytes[0] & 0x80) return false;  // message ids are never negative
+    std::uint64_t value = 0;
+    for (std::uint32_t i = 0; i < length; ++i) value = (value << 8) | bytes[i];
+    if (value > 0x7fffffffu) return false;
+    *out = static_cast<std::int32_t>(value);
+    return true;
+}
+
+std::int32_t localise_keys(SLusV3Peer* peer, const char* auth_phrase, const char* priv_phrase) {
+    CLusV3Cache::Engine& engine = peer->engine;
+    engine.auth_key_length = 0;
+    engine.priv_key_length = 0;
+    if (peer->level < SNMP_SEC_LEVEL_AUTHNOPRIV) return luc::kOk;
+    const oid* hash = auth_oid(peer->auth_protocol);
+    if (hash == nullptr || (peer->level == SNMP_SEC_LEVEL_AUTHPRIV && priv_oid(peer->priv_protocol) == nullptr)) {
+        return luc::kInvalidArg;
+    }
+    struct Key {
+        const char* phrase;
+        unsigned char* out;
+        std::size_t* length;
+    };
+    const Key keys[] = {{auth_phrase, engine.auth_key, &engine.auth_key_length},
+                        {peer->level == SNMP_SEC_LEVEL_AUTHPRIV ? priv_phrase : nullptr, engine.priv_key,
+                         &engine.priv_key_length}};
+    for (const Key& key : keys) {
+        // An empty pass phrase leaves no key.
+        if (key.phrase == nullptr || key.phrase[0] == '\0') continue;
+        u_char ku[CLusV3Cache::kKeySize];
+        size_t ku_length = sizeof ku;
+        const size_t phrase_length = std::strlen(key.phrase);
+        // Hashing only, no engine state: no lock for the slow part. A phrase
+        // Net-SNMP refuses is refused with a log line, which needs the lock.
+        std::optional<CLusV3EngineScope> scope;
+        if (phrase_length < USM_LENGTH_P_MIN) scope.emplace();
+        int made = generate_Ku(hash, kProtocolOidLength, reinterpret_cast<const u_char*>(key.phrase), phrase_length,
+                               ku, &ku_length);
+        scope.reset();
+        size_t length = CLusV3Cache::kKeySize;
+        if (made == SNMPERR_SUCCESS) {
+            made = generate_kul(hash, kProtocolOidLength, engine.engine_id, engine.engine_id_length, ku, ku_length,
+                                key.out, &length);
+        }
+        lus_wipe(ku, sizeof ku);
+        if (made != SNMPERR_SUCCESS) {
+            NLusV3Engine::log_error("generate_Ku", made);
+            lus_wipe(engine.auth_key, sizeof engine.auth_key);
+            lus_wipe(engine.priv_key, sizeof engine.priv_key);
+            engine.auth_key_length = 0;
+            engine.priv_key_length = 0;
+            const std::int32_t mapped = NLusV3Map::error(made);
+            return mapped == luc::kOk ? std::int32_t{lus::kSnmpFailed} : mapped;
+        }
+        *key.length = length;
+    }
+    return luc::kOk;
+}
+
+void release(SLusV3Peer* peer) {
+    if (peer->netsnmp_user == nullptr) return;
+    // Its keys are wiped as it is freed; it is in no list.
+    usm_free_user(peer->netsnmp_user);
+    peer->netsnmp_user = nullptr;
+}
+
+}  // namespace NLusV3Message
