@@ -13,6 +13,7 @@
 #include "support/printer_api_test.h"
 #include "support/snmpsim_agent.h"
 #include "support/snmpv3_users.h"
+#include "support/socket_count.h"
 #include "zil.h"
 #include "zil_options.h"
 
@@ -141,6 +142,17 @@ TEST_F(V3ApiTest, OptionsAfterAWrongPassPhrase) {
         ASSERT_EQ(ZilGetOptionValueString(handle_, "SysName", 0, text), 0);
         EXPECT_STREQ(text, "zil-printer");
     }
+}
+
+// SNMPv3 requests of a handle reuse the socket of its opening, as SNMPv1 ones do.
+TEST_F(V3ApiTest, TheHandleReusesOneSocket) {
+    const ZilUsmParameters usm = usm_of(sim_user(), "public");
+    ASSERT_EQ(ZilInitDeviceEx(handle_, kPrinter, kUdp, kV3, &usm, 1000, 1), 0);
+    zil_test::SocketCounter sockets;
+    std::int32_t toners = -1;
+    ASSERT_EQ(ZilGetNumberOfTonerInfo(handle_, &toners), 0);
+    ASSERT_EQ(ZilRefreshOptions(handle_), 0);
+    EXPECT_EQ(sockets.count(), 0);
 }
 
 // The open device keeps the credentials it was opened with: a discovery with

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/printer_api_test.h"
+#include "support/socket_count.h"
 #include "zil.h"
 
 namespace {
@@ -26,6 +27,27 @@ protected:
         return ZilInitDevice(handle_, address, protocol, kTimeoutMs, kRetries);
     }
 };
+
+// The handle keeps the socket of its opening: table reads, single GETs and
+// the option refresh open no other. Another handle has a socket of its own.
+TEST_F(DeviceApiTest, TheHandleReusesOneSocket) {
+    ASSERT_EQ(open(), 0);
+    zil_test::SocketCounter sockets;
+    int32_t n = 0;
+    ASSERT_EQ(ZilGetNumberOfTonerInfo(handle_, &n), 0);
+    ASSERT_EQ(ZilGetNumberOfAlertInfo(handle_, &n), 0);
+    ZilPrinterInfo info;
+    ASSERT_EQ(ZilGetPrinterInfo(handle_, &info), 0);
+    ASSERT_EQ(ZilRefreshOptions(handle_), 0);
+    EXPECT_EQ(sockets.count(), 0);
+
+    CZilHandle* other = nullptr;
+    ASSERT_EQ(ZilInit(&other), 0);
+    ASSERT_EQ(ZilInitDevice(other, kPrinter, ZIL_PROTOCOL_UDP, kTimeoutMs, kRetries), 0);
+    ASSERT_EQ(ZilGetNumberOfTonerInfo(other, &n), 0);
+    EXPECT_EQ(sockets.count(), 1);
+    ZilUnInit(other);
+}
 
 TEST_F(DeviceApiTest, RecordsOfTheOpenedPrinter) {
     ASSERT_EQ(open(), 0);
