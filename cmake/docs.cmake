@@ -17,10 +17,11 @@ endif()
 
 set(ZIL_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
 file(GLOB _doc_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.md ${PROJECT_SOURCE_DIR}/examples/*)
-# The Doxyfile as it is, its output folder moved into the build tree.
+# The Doxyfile as it is, its output folder moved into the build tree and the
+# project's version on every page.
 add_custom_command(OUTPUT ${ZIL_DOC_DIR}/html/index.html
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZIL_DOC_DIR}/html ${ZIL_DOC_DIR}/man
-  COMMAND sh -c "{ cat Doxyfile; echo 'OUTPUT_DIRECTORY = ${ZIL_DOC_DIR}'; } | '${ZIL_DOXYGEN}' -"
+  COMMAND sh -c "{ cat Doxyfile; echo 'OUTPUT_DIRECTORY = ${ZIL_DOC_DIR}'; echo 'PROJECT_NUMBER = ${PROJECT_VERSION}'; } | '${ZIL_DOXYGEN}' -"
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   DEPENDS ${PROJECT_SOURCE_DIR}/Doxyfile ${PROJECT_SOURCE_DIR}/include/zil.h
           ${PROJECT_SOURCE_DIR}/include/zil_options.h ${_doc_inputs}

@@ -41,6 +41,11 @@ if(TARGET zil_tool)
   add_executable(test_tool ${_tool_tests})
   target_link_libraries(test_tool PRIVATE zil_tool_core zil zil_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_tool PRIVATE ZIL_TOOL_PATH="$<TARGET_FILE:zil_tool>")
+  # What `zil --version` must name, from sources other than the headers it reads.
+  pkg_check_modules(ZIL_TEST_NETSNMP REQUIRED netsnmp)
+  pkg_check_modules(ZIL_TEST_CRYPTO REQUIRED libcrypto)
+  target_compile_definitions(test_tool PRIVATE ZIL_PROJECT_VERSION="${PROJECT_VERSION}"
+    ZIL_EXPECTED_NETSNMP_VERSION="${ZIL_TEST_NETSNMP_VERSION}" ZIL_EXPECTED_OPENSSL_VERSION="${ZIL_TEST_CRYPTO_VERSION}")
   add_dependencies(test_tool zil_tool)
   gtest_discover_tests(test_tool DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS tool ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")

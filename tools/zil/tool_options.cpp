@@ -242,6 +242,9 @@ constexpr OptionEntry kOptions[] = {
      [](ToolOptions* o, ParseState*, const char*) { o->debug = true; return ParseResult{}; }},
     {"-h,--help", nullptr, false, kOutput, Command::None, "this help",
      [](ToolOptions* o, ParseState*, const char*) { o->help = true; return ParseResult{}; }},
+    {"--version", nullptr, false, kOutput, Command::None,
+     "versions of the tool, the library, and the Net-SNMP and OpenSSL built in",
+     [](ToolOptions* o, ParseState*, const char*) { o->version = true; return ParseResult{}; }},
     {"--filter", "all|active|done", false, "Jobs", Command::Jobs,
      "all jobs (default), jobs not finished, finished jobs",
      [](ToolOptions* o, ParseState* s, const char* v) {
@@ -492,7 +495,7 @@ ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
     for (int i = rest; i < argc; ++i) out->operands.emplace_back(argv[i]);
     if (!state.first_failure.ok) return state.first_failure;
 
-    if (out->help) return {};
+    if (out->help || out->version) return {};
     if (out->command == Command::None) return fail("no command given; see 'zil --help'");
     const CommandWord* c = find_command(command_name(out->command));
     const std::string cmd = c->text;
