@@ -1,6 +1,7 @@
 # The reference of the public headers: HTML and manual pages made by doxygen
 # from the Doxyfile, with every warning (anything undocumented) an error.
-# Installed to share/doc/libzil/html and share/man/man3 (`man 3 ZilInit`).
+# Installed to share/doc/libzil/html and share/man/man3 (`man 3 ZilInit`), in
+# a Windows tree to doc/html.
 find_program(ZIL_DOXYGEN doxygen)
 if(ZIL_DOXYGEN)
   set(_default_docs ON)
@@ -30,6 +31,11 @@ add_custom_command(OUTPUT ${ZIL_DOC_DIR}/html/index.html
 add_custom_target(zil_docs ALL DEPENDS ${ZIL_DOC_DIR}/html/index.html)
 
 include(GNUInstallDirs)
+if(WIN32)
+  # A Windows tree has no manual pages; the HTML goes to doc/html.
+  install(DIRECTORY ${ZIL_DOC_DIR}/html/ DESTINATION doc/html)
+  return()
+endif()
 install(DIRECTORY ${ZIL_DOC_DIR}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html)
 # Only the pages and links named after the library's own entities: the links
 # doxygen makes for record fields ("index", "size", "name"...) would hide the

@@ -19,3 +19,8 @@ if(NOT _zil_version_lines MATCHES "#define ZIL_VERSION_STRING \"([^\"]*)\"" OR
   message(FATAL_ERROR "ZIL_VERSION_STRING in include/zil.h must be \"${ZIL_VERSION}\", "
                       "the version of its ZIL_VERSION_MAJOR/MINOR/PATCH")
 endif()
+
+# Who ships it, for the version resources and the packages.
+set(ZIL_AUTHORS "The libzil authors")
+set(ZIL_COPYRIGHT_YEARS 2026)
+set(ZIL_COPYRIGHT "Copyright ${ZIL_COPYRIGHT_YEARS} ${ZIL_AUTHORS}, Apache License 2.0")

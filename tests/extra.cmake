@@ -83,3 +83,13 @@ if(TARGET zil_example_discover_toner)
   gtest_discover_tests(test_examples DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS examples ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endif()
+
+# The Linux release packages (.deb and .tar.gz) made from this build: their
+# trees, lintian, and a consumer of the unpacked .deb. A sanitizer build's
+# library is no release.
+if(NOT ZIL_SANITIZE)
+  add_test(NAME package_linux
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/check-linux-packages.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(package_linux PROPERTIES LABELS package TIMEOUT 600
+    ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endif()
