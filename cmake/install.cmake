@@ -24,6 +24,34 @@ if(TARGET zil_tool)
   install(TARGETS zil_tool_debug RUNTIME DESTINATION libexec/zil)
 endif()
 
+if(WIN32 AND TARGET zil_tool)
+  # The installed programs are stripped; their debug information goes into
+  # NAME.debug beside them, named by a debug link (gdb and other debuggers
+  # follow it), so a crash dump of a release can still be read. Each run
+  # starts again from the build tree's files.
+  foreach(_target zil zil_tool zil_tool_debug)
+    if(_target STREQUAL "zil_tool_debug")
+      set(_dir libexec/zil)
+    else()
+      set(_dir ${CMAKE_INSTALL_BINDIR})
+    endif()
+    install(CODE "
+      set(_built \"$<TARGET_FILE:${_target}>\")
+      set(_installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_dir}/$<TARGET_FILE_NAME:${_target}>\")
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --only-keep-debug \"\${_built}\" \"\${_installed}.debug\"
+        RESULT_VARIABLE _rc)
+      if(_rc EQUAL 0)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --strip-debug \"--add-gnu-debuglink=\${_installed}.debug\"
+          \"\${_built}\" \"\${_installed}\" RESULT_VARIABLE _rc)
+      endif()
+      if(NOT _rc EQUAL 0)
+        message(FATAL_ERROR \"cannot split the debug information of \${_installed}\")
+      endif()
+      message(STATUS \"Stripped: \${_installed} (debug information in \${_installed}.debug)\")
+    ")
+  endforeach()
+endif()
+
 # The project's licence, the notices of the third-party code in the programs,
 # and the examples' sources: at the top of a Windows tree, in the
 # documentation folder on Linux.

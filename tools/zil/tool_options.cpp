@@ -100,9 +100,6 @@ constexpr CommandWord kCommands[] = {
      "Exit code 0 when every target is a supported printer that answered, 1 otherwise."},
     {"serve", Command::Serve, 0, 0, "[--listen ADDRESS:PORT] [--config FILE] [--workers N]",
      "a Prometheus exporter: /probe?target=ADDRESS reads one printer",
-#ifdef _WIN32
-     "Not available in the Windows build of zil: its HTTP library is built for Linux only.\n"
-#endif
      "Serves HTTP at ADDRESS:PORT (default 127.0.0.1:9631). /probe?target=ADDRESS reads that\n"
      "printer and answers in the Prometheus text format (module=NAME picks an SNMP module of the\n"
      "--config file, timeout=SECONDS the probe's budget); /metrics has the exporter's own series;\n"
@@ -113,7 +110,12 @@ constexpr CommandWord kCommands[] = {
      "The --config file holds modules: a [NAME] line, then key = value lines: version (1, 2c\n"
      "or 3), community, or user, level, auth, priv, auth_pass_file, priv_pass_file, context;\n"
      "timeout (ms per attempt) and retries. Without module= a probe uses the first module.\n"
+#ifdef _WIN32
+     "Pass-phrase files are read once at start. Ctrl-C, Ctrl-Break or closing the console stops\n"
+     "the server."},
+#else
      "Pass-phrase files are read once at start. Ctrl-C or SIGTERM stops the server."},
+#endif
     {"help", Command::Help, 0, 1, "[COMMAND]", "help of the tool or of one command", ""},
 };
 
