@@ -55,7 +55,7 @@ static void flush(Buffer* b, uint32_t which) {
 }
 
 static int failed(const char* what, int32_t status) {
-    put(&err_buffer, "cannot read ");
+    put(&err_buffer, "cannot ");
     put(&err_buffer, what);
     put(&err_buffer, " (error ");
     put_int(&err_buffer, status);
@@ -115,16 +115,16 @@ static ZilAlertInfo alert;
 static int print_status(CZilHandle* handle) {
     int32_t count = 0;
     int32_t status = ZilGetPrinterInfo(handle, &printer);
-    if (status != ZIL_OK) return failed("the printer status", status);
+    if (status != ZIL_OK) return failed("read the printer status", status);
     put(&out_buffer, "Status: ");
     put(&out_buffer, status_word(printer.printer_status));
     put(&out_buffer, " (");
     put_int(&out_buffer, printer.printer_status);
     put(&out_buffer, ")\n");
 
-    if ((status = ZilGetNumberOfInputTrayInfo(handle, &count)) != ZIL_OK) return failed("the input trays", status);
+    if ((status = ZilGetNumberOfInputTrayInfo(handle, &count)) != ZIL_OK) return failed("read the input trays", status);
     for (int32_t i = 0; i < count; ++i) {
-        if ((status = ZilGetInputTrayInfo(handle, i, &tray)) != ZIL_OK) return failed("an input tray", status);
+        if ((status = ZilGetInputTrayInfo(handle, i, &tray)) != ZIL_OK) return failed("read an input tray", status);
         put(&out_buffer, "Input tray ");
         put_int(&out_buffer, i + 1);
         put(&out_buffer, ": ");
@@ -138,9 +138,9 @@ static int print_status(CZilHandle* handle) {
         put(&out_buffer, "\n");
     }
 
-    if ((status = ZilGetNumberOfTonerInfo(handle, &count)) != ZIL_OK) return failed("the toner supplies", status);
+    if ((status = ZilGetNumberOfTonerInfo(handle, &count)) != ZIL_OK) return failed("read the toner supplies", status);
     for (int32_t i = 0; i < count; ++i) {
-        if ((status = ZilGetTonerInfo(handle, i, &toner)) != ZIL_OK) return failed("a toner supply", status);
+        if ((status = ZilGetTonerInfo(handle, i, &toner)) != ZIL_OK) return failed("read a toner supply", status);
         put(&out_buffer, "Toner: ");
         put(&out_buffer, toner.description);
         put(&out_buffer, ", ");
@@ -148,9 +148,9 @@ static int print_status(CZilHandle* handle) {
         put(&out_buffer, "\n");
     }
 
-    if ((status = ZilGetNumberOfAlertInfo(handle, &count)) != ZIL_OK) return failed("the alerts", status);
+    if ((status = ZilGetNumberOfAlertInfo(handle, &count)) != ZIL_OK) return failed("read the alerts", status);
     for (int32_t i = 0; i < count; ++i) {
-        if ((status = ZilGetAlertInfo(handle, i, &alert)) != ZIL_OK) return failed("an alert", status);
+        if ((status = ZilGetAlertInfo(handle, i, &alert)) != ZIL_OK) return failed("read an alert", status);
         put(&out_buffer, "Alert: ");
         put(&out_buffer, alert.description);
         put(&out_buffer, " (severity ");
@@ -171,12 +171,12 @@ static int run(void) {
         return 0;
     }
     int32_t status = ZilInit(&handle);
-    if (status != ZIL_OK) return failed("a library handle", status);
+    if (status != ZIL_OK) return failed("make a library handle", status);
     status = ZilInitDevice(handle, address, ZIL_PROTOCOL_UDP, 1000, 1);
     if (status == ZIL_OK) {
         ok = print_status(handle);
     } else {
-        failed("the printer", status);
+        failed("open the printer", status);
     }
     ZilUnInit(handle);
     return ok;
