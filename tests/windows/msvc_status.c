@@ -8,6 +8,8 @@
  *
  * Prints the printer's status, input trays, toner supplies and alerts in the
  * lines of examples/windows_status.c; exits 0 when everything was read. */
+#include <stdarg.h>
+
 #include <zil.h>
 
 typedef void* HANDLE;
@@ -29,6 +31,17 @@ static Buffer out_buffer, err_buffer;
 
 static void put(Buffer* b, const char* s) {
     while (*s != '\0' && b->length < sizeof b->text) b->text[b->length++] = *s++;
+}
+
+/* Ends the texts of say(): a null pointer of pointer width through "...". */
+#define END ((const char*)0)
+
+/* Standard output: the texts up to END. */
+static void say(const char* first, ...) {
+    va_list more;
+    va_start(more, first);
+    for (const char* s = first; s != 0; s = va_arg(more, const char*)) put(&out_buffer, s);
+    va_end(more);
 }
 
 static void put_int(Buffer* b, int32_t value) {
@@ -65,19 +78,19 @@ static int failed(const char* what, int32_t status) {
 
 static void put_level(int32_t level, int32_t max) {
     if (level == -1) {
-        put(&out_buffer, "no restriction");
+        say("no restriction", END);
     } else if (level == -2) {
-        put(&out_buffer, "unknown");
+        say("unknown", END);
     } else if (level == -3) {
-        put(&out_buffer, "some remaining");
+        say("some remaining", END);
     } else {
         put_int(&out_buffer, level);
         if (max > 0 && level >= 0) {
-            put(&out_buffer, " of ");
+            say(" of ", END);
             put_int(&out_buffer, max);
-            put(&out_buffer, " (");
+            say(" (", END);
             put_int(&out_buffer, (int32_t)(((int64_t)level * 100) / max));
-            put(&out_buffer, "%)");
+            say("%)", END);
         }
     }
 }
@@ -116,48 +129,36 @@ static int print_status(CZilHandle* handle) {
     int32_t count = 0;
     int32_t status = ZilGetPrinterInfo(handle, &printer);
     if (status != ZIL_OK) return failed("read the printer status", status);
-    put(&out_buffer, "Status: ");
-    put(&out_buffer, status_word(printer.printer_status));
-    put(&out_buffer, " (");
+    say("Status: ", status_word(printer.printer_status), " (", END);
     put_int(&out_buffer, printer.printer_status);
-    put(&out_buffer, ")\n");
+    say(")\n", END);
 
     if ((status = ZilGetNumberOfInputTrayInfo(handle, &count)) != ZIL_OK) return failed("read the input trays", status);
     for (int32_t i = 0; i < count; ++i) {
         if ((status = ZilGetInputTrayInfo(handle, i, &tray)) != ZIL_OK) return failed("read an input tray", status);
-        put(&out_buffer, "Input tray ");
+        say("Input tray ", END);
         put_int(&out_buffer, i + 1);
-        put(&out_buffer, ": ");
-        put(&out_buffer, tray.name);
-        put(&out_buffer, ", ");
-        put(&out_buffer, tray.media_color);
-        put(&out_buffer, " ");
-        put(&out_buffer, tray.media_type);
-        put(&out_buffer, ", ");
+        say(": ", tray.name, ", ", tray.media_color, " ", tray.media_type, ", ", END);
         put_level(tray.current_level, tray.max_capacity);
-        put(&out_buffer, "\n");
+        say("\n", END);
     }
 
     if ((status = ZilGetNumberOfTonerInfo(handle, &count)) != ZIL_OK) return failed("read the toner supplies", status);
     for (int32_t i = 0; i < count; ++i) {
         if ((status = ZilGetTonerInfo(handle, i, &toner)) != ZIL_OK) return failed("read a toner supply", status);
-        put(&out_buffer, "Toner: ");
-        put(&out_buffer, toner.description);
-        put(&out_buffer, ", ");
+        say("Toner: ", toner.description, ", ", END);
         put_level(toner.level, toner.max_capacity);
-        put(&out_buffer, "\n");
+        say("\n", END);
     }
 
     if ((status = ZilGetNumberOfAlertInfo(handle, &count)) != ZIL_OK) return failed("read the alerts", status);
     for (int32_t i = 0; i < count; ++i) {
         if ((status = ZilGetAlertInfo(handle, i, &alert)) != ZIL_OK) return failed("read an alert", status);
-        put(&out_buffer, "Alert: ");
-        put(&out_buffer, alert.description);
-        put(&out_buffer, " (severity ");
+        say("Alert: ", alert.description, " (severity ", END);
         put_int(&out_buffer, alert.severity);
-        put(&out_buffer, ", code ");
+        say(", code ", END);
         put_int(&out_buffer, alert.code);
-        put(&out_buffer, ")\n");
+        say(")\n", END);
     }
     return 1;
 }
