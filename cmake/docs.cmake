@@ -1,6 +1,7 @@
 # The reference of the public headers: HTML and manual pages made by doxygen
 # from the Doxyfile, with every warning (anything undocumented) an error.
-# Installed to share/doc/libzil/html and share/man/man3 (`man 3 ZilInit`).
+# Installed to share/doc/libzil/html and share/man/man3 (`man 3 ZilInit`), in
+# a Windows tree to doc/html.
 find_program(ZIL_DOXYGEN doxygen)
 if(ZIL_DOXYGEN)
   set(_default_docs ON)
@@ -17,10 +18,11 @@ endif()
 
 set(ZIL_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
 file(GLOB _doc_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.md ${PROJECT_SOURCE_DIR}/examples/*)
-# The Doxyfile as it is, its output folder moved into the build tree.
+# The Doxyfile as it is, its output folder moved into the build tree and the
+# project's version on every page.
 add_custom_command(OUTPUT ${ZIL_DOC_DIR}/html/index.html
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZIL_DOC_DIR}/html ${ZIL_DOC_DIR}/man
-  COMMAND sh -c "{ cat Doxyfile; echo 'OUTPUT_DIRECTORY = ${ZIL_DOC_DIR}'; } | '${ZIL_DOXYGEN}' -"
+  COMMAND sh -c "{ cat Doxyfile; echo 'OUTPUT_DIRECTORY = ${ZIL_DOC_DIR}'; echo 'PROJECT_NUMBER = ${PROJECT_VERSION}'; } | '${ZIL_DOXYGEN}' -"
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   DEPENDS ${PROJECT_SOURCE_DIR}/Doxyfile ${PROJECT_SOURCE_DIR}/include/zil.h
           ${PROJECT_SOURCE_DIR}/include/zil_options.h ${_doc_inputs}
@@ -29,6 +31,11 @@ add_custom_command(OUTPUT ${ZIL_DOC_DIR}/html/index.html
 add_custom_target(zil_docs ALL DEPENDS ${ZIL_DOC_DIR}/html/index.html)
 
 include(GNUInstallDirs)
+if(WIN32)
+  # A Windows tree has no manual pages; the HTML goes to doc/html.
+  install(DIRECTORY ${ZIL_DOC_DIR}/html/ DESTINATION doc/html)
+  return()
+endif()
 install(DIRECTORY ${ZIL_DOC_DIR}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html)
 # Only the pages and links named after the library's own entities: the links
 # doxygen makes for record fields ("index", "size", "name"...) would hide the

@@ -49,6 +49,27 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/**
+ * @defgroup zil_version Version
+ * @brief The library's version, known when compiling against it.
+ *
+ * The build takes its version from these macros: the shared library's
+ * SOVERSION is the major version, and zil.dll and zil.exe carry the same
+ * numbers in their version resource. The major version changes when a
+ * release breaks the interface or a record layout, the minor version when
+ * one adds to it, the patch version for fixes only.
+ * @{
+ */
+/** @brief Major version. */
+#define ZIL_VERSION_MAJOR 0
+/** @brief Minor version. */
+#define ZIL_VERSION_MINOR 1
+/** @brief Patch version. */
+#define ZIL_VERSION_PATCH 0
+/** @brief The version as text, "MAJOR.MINOR.PATCH". */
+#define ZIL_VERSION_STRING "0.1.0"
+/** @} */
+
 #if defined(_WIN32)
 #if defined(ZIL_BUILDING_LIBRARY)
 #define ZIL_API __declspec(dllexport)

@@ -41,6 +41,11 @@ if(TARGET zil_tool)
   add_executable(test_tool ${_tool_tests})
   target_link_libraries(test_tool PRIVATE zil_tool_core zil zil_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_tool PRIVATE ZIL_TOOL_PATH="$<TARGET_FILE:zil_tool>")
+  # What `zil --version` must name, from sources other than the headers it reads.
+  pkg_check_modules(ZIL_TEST_NETSNMP REQUIRED netsnmp)
+  pkg_check_modules(ZIL_TEST_CRYPTO REQUIRED libcrypto)
+  target_compile_definitions(test_tool PRIVATE ZIL_PROJECT_VERSION="${PROJECT_VERSION}"
+    ZIL_EXPECTED_NETSNMP_VERSION="${ZIL_TEST_NETSNMP_VERSION}" ZIL_EXPECTED_OPENSSL_VERSION="${ZIL_TEST_CRYPTO_VERSION}")
   add_dependencies(test_tool zil_tool)
   gtest_discover_tests(test_tool DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS tool ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
@@ -91,5 +96,15 @@ if(TARGET zil_tool)
   add_test(NAME deploy_systemd_unit
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deploy/check_systemd_unit.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:zil_tool>)
   set_tests_properties(deploy_systemd_unit PROPERTIES LABELS deploy SKIP_RETURN_CODE 77
+    ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endif()
+
+# The Linux release packages (.deb and .tar.gz) made from this build: their
+# trees, lintian, and a consumer of the unpacked .deb. A sanitizer build's
+# library is no release.
+if(NOT ZIL_SANITIZE)
+  add_test(NAME package_linux
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/check-linux-packages.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(package_linux PROPERTIES LABELS package TIMEOUT 600
     ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endif()

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -422,3 +423,19 @@ TEST_F(ServeRunTest, PrometheusScrapesBothPrinters) {
 }
 
 }  // namespace
+
+// The page of the simulated printer, series by series and value by value,
+// is the one in tests/fixtures/printer_probe.prom, which the Windows build's
+// exporter must answer too (tests/windows/serve-test.sh); only the probe's
+// duration differs from run to run.
+TEST_F(ServeRunTest, ProbePageIsTheSharedFixture) {
+    const Answer a = get(kPort, "/probe?target=127.0.0.2&module=public");
+    ASSERT_EQ(a.status, 200) << a.body;
+    std::string page;
+    std::istringstream lines(a.body);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("zil_probe_duration_seconds ", 0) == 0) line = "zil_probe_duration_seconds DURATION";
+        page += line + "\n";
+    }
+    EXPECT_EQ(page, zil_test::read_file(zil_test::fixture_path("printer_probe.prom")));
+}

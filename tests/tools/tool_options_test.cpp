@@ -252,6 +252,20 @@ TEST(ToolOptions, ChecksAfterParsing) {
     }
 }
 
+TEST(ToolOptions, VersionNeedsNoCommand) {
+    ToolOptions alone;
+    ASSERT_TRUE(parse({"--version"}, &alone).ok);
+    EXPECT_TRUE(alone.version);
+    EXPECT_EQ(alone.command, Command::None);
+    ToolOptions with_command;
+    ASSERT_TRUE(parse({"status", "--version"}, &with_command).ok);  // no operand needed either
+    EXPECT_TRUE(with_command.version);
+    ToolOptions plain;
+    ASSERT_TRUE(parse({"status", "10.0.0.5"}, &plain).ok);
+    EXPECT_FALSE(plain.version);
+    EXPECT_NE(zil_tool::help_text(Command::None).find("--version"), std::string::npos);
+}
+
 TEST(ToolOptions, EveryCommandHasHelp) {
     for (Command c : {Command::None, Command::Discover, Command::Status, Command::Jobs, Command::Cancel,
                       Command::Charset, Command::Poll}) {

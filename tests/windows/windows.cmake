@@ -95,3 +95,89 @@ endif()
 add_test(NAME win_dll_tables
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/api/check_exports_windows.sh $<TARGET_FILE:zil> ${CMAKE_OBJDUMP})
 set_tests_properties(win_dll_tables PROPERTIES LABELS "windows;api")
+
+# zil.def and zil.lib name the same C functions as the export list and the
+# DLL's export table; zil.lib is in Microsoft's short import format.
+find_program(ZIL_LLVM_NM NAMES llvm-nm llvm-nm-16 llvm-nm-15 llvm-nm-14)
+find_program(ZIL_LLVM_READOBJ NAMES llvm-readobj llvm-readobj-16 llvm-readobj-15 llvm-readobj-14)
+add_test(NAME win_import_library
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-import-library.sh ${ZIL_DEF_FILE} ${ZIL_MSVC_IMPORT_LIB}
+    $<TARGET_FILE:zil> ${CMAKE_OBJDUMP} ${ZIL_LLVM_NM} ${ZIL_LLVM_READOBJ})
+set_tests_properties(win_import_library PROPERTIES LABELS "windows;api")
+add_dependencies(zil_windows_tests zil_msvc_import_lib)
+
+# A C program built the way Microsoft's toolchain builds it links zil.lib:
+# clang for the MSVC target and lld-link (Debian's clang and lld), without a
+# C runtime. It reads the simulated printer under wine like windows_status.
+find_program(ZIL_CLANG NAMES clang clang-16 clang-15 clang-14)
+find_program(ZIL_LLD_LINK NAMES lld-link lld-link-16 lld-link-15 lld-link-14)
+if(NOT ZIL_CLANG OR NOT ZIL_LLD_LINK)
+  message(FATAL_ERROR "The Windows tests need clang and lld-link (Debian: clang, lld; scripts/setup-windows)")
+endif()
+set(_msvc ${CMAKE_CURRENT_BINARY_DIR}/msvc)
+add_custom_command(OUTPUT ${_msvc}/msvc_status.exe
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_msvc}
+  COMMAND ${ZIL_CLANG} --target=x86_64-pc-windows-msvc -std=c11 -O2 -ffreestanding -fno-builtin
+    -Wall -Wextra -Werror -pedantic -I${PROJECT_SOURCE_DIR}/include
+    -c ${CMAKE_CURRENT_SOURCE_DIR}/windows/msvc_status.c -o ${_msvc}/msvc_status.obj
+  COMMAND ${ZIL_LLVM_DLLTOOL} -m i386:x86-64 -d ${CMAKE_CURRENT_SOURCE_DIR}/windows/kernel32.def
+    -l ${_msvc}/kernel32.lib
+  COMMAND ${ZIL_LLD_LINK} /nologo /subsystem:console /entry:consumer_main /nodefaultlib
+    /out:${_msvc}/msvc_status.exe ${_msvc}/msvc_status.obj ${ZIL_MSVC_IMPORT_LIB} ${_msvc}/kernel32.lib
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/msvc_status.c ${CMAKE_CURRENT_SOURCE_DIR}/windows/kernel32.def
+    ${PROJECT_SOURCE_DIR}/include/zil.h ${ZIL_MSVC_IMPORT_LIB}
+  COMMENT "MSVC-style consumer msvc_status.exe (clang, lld-link, zil.lib)"
+  VERBATIM)
+add_custom_target(zil_msvc_status DEPENDS ${_msvc}/msvc_status.exe)
+add_dependencies(zil_msvc_status zil_msvc_import_lib zil)
+add_dependencies(zil_windows_tests zil_msvc_status)
+add_test(NAME win_msvc_consumer
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/consumer-test.sh ${CMAKE_BINARY_DIR}/wine-prefix
+    ${_msvc}/msvc_status.exe $<TARGET_FILE:zil> ${CMAKE_CURRENT_BINARY_DIR}/tmp/msvc-consumer --linked)
+set_tests_properties(win_msvc_consumer PROPERTIES LABELS "windows;consumer" TIMEOUT 300)
+
+# The version resources of zil.dll and zil.exe carry the project's version.
+add_test(NAME win_version_resources
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-version-resource.sh ${PROJECT_VERSION} ${CMAKE_RC_COMPILER}
+    $<TARGET_FILE:zil> $<TARGET_FILE:zil_tool> $<TARGET_FILE:zil_tool_debug>)
+set_tests_properties(win_version_resources PROPERTIES LABELS "windows;api")
+add_dependencies(zil_windows_tests zil_tool)
+
+# The release zip, made by cpack and unpacked once (the fixture win_package);
+# the released programs are run from it, beside their DLL.
+set(_package ${CMAKE_BINARY_DIR}/test-package)
+set(_released ${_package}/root/zil-${PROJECT_VERSION}-win64)
+add_test(NAME win_package_make
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip-package.sh make ${CMAKE_BINARY_DIR} ${_package})
+set_tests_properties(win_package_make PROPERTIES LABELS "windows;package" TIMEOUT 600
+  FIXTURES_SETUP win_package)
+add_test(NAME win_package_contents
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip-package.sh check ${_package} ${PROJECT_VERSION})
+set_tests_properties(win_package_contents PROPERTIES LABELS "windows;package" FIXTURES_REQUIRED win_package
+  ENVIRONMENT "OBJDUMP=${CMAKE_OBJDUMP};OBJCOPY=${CMAKE_OBJCOPY};WINDRES=${CMAKE_RC_COMPILER};LLVM_NM=${ZIL_LLVM_NM};LLVM_READOBJ=${ZIL_LLVM_READOBJ}")
+if(TARGET zil_docs)
+  add_dependencies(zil_windows_tests zil_docs)
+endif()
+
+# zil.exe --version: the versions of the dependency build (its manifest's
+# source package versions, upstream part).
+file(STRINGS ${ZIL_WINDOWS_DEPS_PREFIX}/manifest.txt _deps_versions REGEX "^(openssl|net-snmp) ")
+set(_netsnmp_version "")
+set(_openssl_version "")
+foreach(_line ${_deps_versions})
+  if(_line MATCHES "^net-snmp ([0-9]+:)?([0-9.]+)")
+    set(_netsnmp_version ${CMAKE_MATCH_2})
+  elseif(_line MATCHES "^openssl ([0-9]+:)?([0-9.]+)")
+    set(_openssl_version ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+add_test(NAME win_tool_version
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/tool-version-test.sh ${CMAKE_BINARY_DIR}/wine-prefix
+    ${_released}/bin/zil.exe ${PROJECT_VERSION} "${_netsnmp_version}" "${_openssl_version}")
+set_tests_properties(win_tool_version PROPERTIES LABELS "windows;tool" TIMEOUT 300 FIXTURES_REQUIRED win_package)
+
+# zil.exe serve: the probe page of the Linux exporter, promtool, Ctrl-C.
+add_test(NAME win_serve
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/serve-test.sh ${CMAKE_BINARY_DIR}/wine-prefix
+    ${_released}/bin/zil.exe ${CMAKE_CURRENT_BINARY_DIR}/tmp/serve)
+set_tests_properties(win_serve PROPERTIES LABELS "windows;tool" TIMEOUT 300 FIXTURES_REQUIRED win_package)

@@ -479,15 +479,11 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
         return usage_failure(err, "no command given; see 'zil --help'");
     if (options.command == Command::Poll) return run_poll(options, out, err);
     if (options.command == Command::Serve) {
-#ifdef _WIN32
-        return tool_failure(options, out, err, "'zil serve' is not available in the Windows build");
-#else
         ServeOptions serve;
         serve.listen = options.listen;
         serve.config_path = options.config_path;
         serve.workers = options.workers;
         return run_serve(serve, err);
-#endif
     }
     Target target;
     target.destination.protocol = options.protocol;

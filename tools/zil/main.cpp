@@ -9,6 +9,7 @@
 #include "library_log.h"
 #include "secret_input.h"
 #include "tool_options.h"
+#include "version_text.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
         if (options.command == Command::Help && !options.operands.empty())
             topic = command_from_word(options.operands[0]);
         std::cout << help_text(topic);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::cout << version_text();
         return kExitOk;
     }
     std::string error;

@@ -1,16 +1,9 @@
 #include "serve.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <httplib.h>
 
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +18,7 @@
 #include "option_limits.h"
 #include "printer_address.h"
 #include "serve_config.h"
+#include "serve_platform.h"
 #include "serve_probe.h"
 #include "text_form.h"
 
@@ -390,65 +384,6 @@ private:
     ProbePool pool_;
 };
 
-// ------------------------------------------------------------- signals
-
-int g_stop_pipe[2] = {-1, -1};
-
-extern "C" void on_stop_signal(int) {
-    const char c = 's';
-    const ssize_t ignored = ::write(g_stop_pipe[1], &c, 1);
-    (void)ignored;
-}
-
-// SIGINT and SIGTERM stop the server while it lives; SIGPIPE is ignored.
-class StopSignals {
-public:
-    StopSignals() {
-        if (::pipe2(g_stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-        struct sigaction sa {};
-        sa.sa_handler = on_stop_signal;
-        sigemptyset(&sa.sa_mask);
-        ::sigaction(SIGINT, &sa, &old_int_);
-        ::sigaction(SIGTERM, &sa, &old_term_);
-        sa.sa_handler = SIG_IGN;
-        ::sigaction(SIGPIPE, &sa, &old_pipe_);
-        ok_ = true;
-    }
-    ~StopSignals() {
-        if (!ok_) return;
-        ::sigaction(SIGINT, &old_int_, nullptr);
-        ::sigaction(SIGTERM, &old_term_, nullptr);
-        ::sigaction(SIGPIPE, &old_pipe_, nullptr);
-        ::close(g_stop_pipe[0]);
-        ::close(g_stop_pipe[1]);
-        g_stop_pipe[0] = g_stop_pipe[1] = -1;
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-    bool ok() const { return ok_; }
-
-    // Waits for a signal ('s', true) or wake() (false).
-    static bool wait() {
-        pollfd p{g_stop_pipe[0], POLLIN, 0};
-        for (;;) {
-            const int n = ::poll(&p, 1, -1);
-            if (n < 0 && errno == EINTR) continue;
-            char c = 0;
-            if (n <= 0 || ::read(g_stop_pipe[0], &c, 1) != 1) return false;
-            return c == 's';
-        }
-    }
-    static void wake() {
-        const char c = 'q';
-        const ssize_t ignored = ::write(g_stop_pipe[1], &c, 1);
-        (void)ignored;
-    }
-
-private:
-    bool ok_ = false;
-    struct sigaction old_int_ {}, old_term_ {}, old_pipe_ {};
-};
-
 }  // namespace
 
 int run_serve(const ServeOptions& options, std::ostream& err) {
@@ -468,9 +403,9 @@ int run_serve(const ServeOptions& options, std::ostream& err) {
         return 1;
     }
 
-    StopSignals signals;
-    if (!signals.ok()) {
-        err << "zil: cannot set up the signal handling of the server.\n";
+    ServePlatform platform;
+    if (!platform.ok()) {
+        err << "zil: " << platform.error() << ".\n";
         return 1;
     }
     httplib::Server server;
@@ -478,12 +413,7 @@ int run_serve(const ServeOptions& options, std::ostream& err) {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // One request per connection: an idle connection would hold a thread.
     server.set_keep_alive_max_count(1);
-    // SO_REUSEADDR alone: the library's default adds SO_REUSEPORT, which would
-    // let a second exporter share the port instead of failing to start.
-    server.set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
+    server.set_socket_options([](socket_t sock) { prepare_listen_socket(static_cast<std::intptr_t>(sock)); });
     server.set_read_timeout(5);
     server.set_write_timeout(5);
     Exporter exporter(config, options.workers, err);
@@ -501,7 +431,7 @@ int run_serve(const ServeOptions& options, std::ostream& err) {
 
     std::atomic<bool> listen_done{false};
     std::thread watcher([&] {
-        if (!StopSignals::wait()) return;
+        if (!ServePlatform::wait()) return;
         // A signal may come before the accept loop runs: stop() only acts on a running server.
         for (int i = 0; i < 500 && !server.is_running() && !listen_done.load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -509,7 +439,7 @@ int run_serve(const ServeOptions& options, std::ostream& err) {
     });
     const bool served = server.listen_after_bind();
     listen_done = true;
-    StopSignals::wake();
+    ServePlatform::wake();
     watcher.join();
     if (!served) {
         err << "zil: the server on " << options.listen << " stopped on an error.\n";

@@ -14,7 +14,8 @@ struct ServeOptions {
     int workers = 16;                       // probes at once; more get 503 at once
 };
 
-// Serves until SIGINT or SIGTERM. Start-up problems and one line per failed
+// Serves until a stop request (SIGINT or SIGTERM; on Windows Ctrl-C,
+// Ctrl-Break or the console closing). Start-up problems and one line per failed
 // probe go to `err`; the line "zil serve: listening on http://HOST:PORT/"
 // tells that it is ready. Returns 0 after a signal, 1 when it cannot start
 // (configuration, address in use) and 2 for option values out of range.

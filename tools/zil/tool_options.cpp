@@ -99,9 +99,6 @@ constexpr CommandWord kCommands[] = {
      "Exit code 0 when every target is a supported printer that answered, 1 otherwise."},
     {"serve", Command::Serve, 0, 0, "[--listen ADDRESS:PORT] [--config FILE] [--workers N]",
      "a Prometheus exporter: /probe?target=ADDRESS reads one printer",
-#ifdef _WIN32
-     "Not available in the Windows build of zil: its HTTP library is built for Linux only.\n"
-#endif
      "Serves HTTP at ADDRESS:PORT (default 127.0.0.1:9631). /probe?target=ADDRESS reads that\n"
      "printer and answers in the Prometheus text format (module=NAME picks an SNMP module of the\n"
      "--config file, timeout=SECONDS the probe's budget); /metrics has the exporter's own series;\n"
@@ -112,7 +109,12 @@ constexpr CommandWord kCommands[] = {
      "The --config file holds modules: a [NAME] line, then key = value lines: version (1, 2c\n"
      "or 3), community, or user, level, auth, priv, auth_pass_file, priv_pass_file, context;\n"
      "timeout (ms per attempt) and retries. Without module= a probe uses the first module.\n"
+#ifdef _WIN32
+     "Pass-phrase files are read once at start. Ctrl-C, Ctrl-Break or closing the console stops\n"
+     "the server."},
+#else
      "Pass-phrase files are read once at start. Ctrl-C or SIGTERM stops the server."},
+#endif
     {"help", Command::Help, 0, 1, "[COMMAND]", "help of the tool or of one command", ""},
 };
 
@@ -241,6 +243,9 @@ constexpr OptionEntry kOptions[] = {
      [](ToolOptions* o, ParseState*, const char*) { o->debug = true; return ParseResult{}; }},
     {"-h,--help", nullptr, false, kOutput, Command::None, "this help",
      [](ToolOptions* o, ParseState*, const char*) { o->help = true; return ParseResult{}; }},
+    {"--version", nullptr, false, kOutput, Command::None,
+     "versions of the tool, the library, and the Net-SNMP and OpenSSL built in",
+     [](ToolOptions* o, ParseState*, const char*) { o->version = true; return ParseResult{}; }},
     {"--filter", "all|active|done", false, "Jobs", Command::Jobs,
      "all jobs (default), jobs not finished, finished jobs",
      [](ToolOptions* o, ParseState* s, const char* v) {
@@ -491,7 +496,7 @@ ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
     for (int i = rest; i < argc; ++i) out->operands.emplace_back(argv[i]);
     if (!state.first_failure.ok) return state.first_failure;
 
-    if (out->help) return {};
+    if (out->help || out->version) return {};
     if (out->command == Command::None) return fail("no command given; see 'zil --help'");
     const CommandWord* c = find_command(command_name(out->command));
     const std::string cmd = c->text;

@@ -14,6 +14,7 @@ struct ToolOptions {
     std::vector<std::string> operands;  // after the command word
 
     bool help = false;   // --help / -h: help of the command (or the tool)
+    bool version = false;  // --version
     bool json = false;
     bool debug = false;
 
