@@ -1,9 +1,10 @@
 #include "support/scripted_agent.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace zil_test {
@@ -53,9 +54,13 @@ ScriptedAgent::~ScriptedAgent() { process_.stop(); }
 void ScriptedAgent::stop() { process_.stop(); }
 
 bool ScriptedAgent::set_control(const std::string& text) {
-    // Written beside and renamed, so the script never reads half a file.
+    // Written beside and renamed over the old one, so the script never reads
+    // half a file (std::rename would not replace a file on Windows).
     const std::string next = dir_.file("control.next");
-    return write_file(next, text) && std::rename(next.c_str(), dir_.file("control").c_str()) == 0;
+    std::error_code error;
+    if (!write_file(next, text)) return false;
+    std::filesystem::rename(next, dir_.file("control"), error);
+    return !error;
 }
 
 std::map<std::string, std::string> ScriptedAgent::counters() const {

@@ -8,12 +8,13 @@
 #include "framework/owned.h"
 #include "framework/status.h"
 #include "net/network_address.h"
+#include "net/platform.h"
 #include "snmp/model/oid.h"
 #include "snmp/model/value.h"
 #include "snmp/model/varbind_list.h"
 #include "snmp/session/v3_error_map.h"
+// Net-SNMP's headers last: its configuration defines in_addr_t.
 #include "snmp/session/v3_netsnmp.h"
-#include "net/platform.h"
 
 namespace {
 
