@@ -81,6 +81,20 @@ bool user_current(const SLusV3Peer& peer) {
            same(user->privKey, user->privKeyLen, engine.priv_key, engine.priv_key_length);
 }
 
+// One protocol of a Net-SNMP user (in place of the "none" it was made with)
+// and its key, if any; false when memory ran out.
+bool set_protocol(oid** protocol, size_t* protocol_length, const oid* name, u_char** key, size_t* key_length,
+                  const unsigned char* bytes, std::size_t length) {
+    std::free(*protocol);
+    *protocol = copy_oid(name);
+    *protocol_length = kProtocolOidLength;
+    if (*protocol == nullptr) return false;
+    if (length == 0) return true;
+    *key = copy_bytes(bytes, length);
+    *key_length = length;
+    return *key != nullptr;
+}
+
 // Net-SNMP's user for the peer's engine with the peer's keys; null when
 // memory ran out.
 struct usmUser* make_user(const SLusV3Peer& peer) {
@@ -93,26 +107,12 @@ struct usmUser* make_user(const SLusV3Peer& peer) {
     user->engineIDLen = engine.engine_id_length;
     bool made = user->name != nullptr && user->secName != nullptr && user->engineID != nullptr;
     if (made && peer.level >= SNMP_SEC_LEVEL_AUTHNOPRIV) {
-        std::free(user->authProtocol);
-        user->authProtocol = copy_oid(auth_oid(peer.auth_protocol));
-        user->authProtocolLen = kProtocolOidLength;
-        made = user->authProtocol != nullptr;
-        if (made && engine.auth_key_length > 0) {
-            user->authKey = copy_bytes(engine.auth_key, engine.auth_key_length);
-            user->authKeyLen = engine.auth_key_length;
-            made = user->authKey != nullptr;
-        }
+        made = set_protocol(&user->authProtocol, &user->authProtocolLen, auth_oid(peer.auth_protocol),
+                            &user->authKey, &user->authKeyLen, engine.auth_key, engine.auth_key_length);
     }
     if (made && peer.level == SNMP_SEC_LEVEL_AUTHPRIV) {
-        std::free(user->privProtocol);
-        user->privProtocol = copy_oid(priv_oid(peer.priv_protocol));
-        user->privProtocolLen = kProtocolOidLength;
-        made = user->privProtocol != nullptr;
-        if (made && engine.priv_key_length > 0) {
-            user->privKey = copy_bytes(engine.priv_key, engine.priv_key_length);
-            user->privKeyLen = engine.priv_key_length;
-            made = user->privKey != nullptr;
-        }
+        made = set_protocol(&user->privProtocol, &user->privProtocolLen, priv_oid(peer.priv_protocol),
+                            &user->privKey, &user->privKeyLen, engine.priv_key, engine.priv_key_length);
     }
     if (!made) {
         usm_free_user(user);
