@@ -814,6 +814,17 @@ int floor_mode(int n, int rounds) {
     return 0;
 }
 
+// The tool's options for SNMPv3 as `u`.
+void use_v3_user(zil_tool::ToolOptions* o, const V3User& u) {
+    o->v3 = true;
+    o->user = u.name;
+    o->level = u.level;
+    o->auth = u.auth;
+    o->priv = u.priv;
+    o->auth_pass = u.auth_pass;
+    o->priv_pass = u.priv_pass;
+}
+
 // Copies of the SNMP requests sent in the calling thread's namespace while it
 // is open: a packet socket sees every datagram to port 161 on its loopback.
 class RequestCapture {
@@ -873,15 +884,7 @@ int status_mode(int rounds, bool show) {
         o.operands = {kPrinter};
         o.timeout_ms = kTimeoutMs;
         o.retries = kRetries;
-        if (v3) {
-            o.v3 = true;
-            o.user = u.name;
-            o.level = u.level;
-            o.auth = u.auth;
-            o.priv = u.priv;
-            o.auth_pass = u.auth_pass;
-            o.priv_pass = u.priv_pass;
-        }
+        if (v3) use_v3_user(&o, u);
         return o;
     };
     std::size_t printed = 0;
@@ -967,37 +970,30 @@ int op_v1(int ops, int rounds) {
     Worker worker;
     if (!worker.ok()) return 1;
     std::unique_ptr<CLusSocketHolder> holder(lus_create_socket_holder());
-    std::vector<double> with_holder, own, theirs, with_holder_wall, own_wall, theirs_wall;
+    // Both of ours against the same Net-SNMP round.
+    TwoSides kept, own;
     for (int round = -1; round < rounds; ++round) {
-        for (CLusSocketHolder* sockets : {holder.get(), static_cast<CLusSocketHolder*>(nullptr)}) {
+        double wall[2] = {}, used[2] = {};
+        for (int side = 0; side < 2; ++side) {
             const double cpu = cpu_ms();
             const auto start = Clock::now();
             for (int i = 0; i < ops; ++i) {
-                if (!v1_operation(sockets)) return std::fprintf(stderr, "SNMPv1 operation failed\n"), 1;
+                if (!v1_operation(side == 0 ? holder.get() : nullptr))
+                    return std::fprintf(stderr, "SNMPv1 operation failed\n"), 1;
             }
-            const double wall = ms_between(start, Clock::now()) * 1000 / ops;
-            const double used = (cpu_ms() - cpu) * 1000 / ops;
-            if (round < 0) continue;
-            (sockets != nullptr ? with_holder : own).push_back(used);
-            (sockets != nullptr ? with_holder_wall : own_wall).push_back(wall);
+            wall[side] = ms_between(start, Clock::now());
+            used[side] = cpu_ms() - cpu;
         }
         const Result r = worker.run(kJobV1Exchange, ops);
         if (r.items != ops) return std::fprintf(stderr, "Net-SNMP exchange failed\n"), 1;
-        if (round >= 0) {
-            theirs.push_back(r.cpu_ms * 1000 / ops);
-            theirs_wall.push_back(r.wall_ms * 1000 / ops);
-        }
+        if (round < 0) continue;
+        kept.add(wall[0], used[0], r.wall_ms, r.cpu_ms, 1000.0 / ops);  // us per operation
+        own.add(wall[1], used[1], r.wall_ms, r.cpu_ms, 1000.0 / ops);
     }
     std::printf("one-exchange SNMPv1 operation (a dispatcher, one GET), %d per side per round, %d interleaved rounds:\n",
                 ops, rounds);
-    side_line("ours, the handle's socket kept, wall per op", with_holder_wall, "us");
-    side_line("ours, a socket per operation, wall per op", own_wall, "us");
-    side_line("reused Net-SNMP session, wall per exchange", theirs_wall, "us");
-    side_line("ours, the handle's socket kept, CPU per op", with_holder, "us");
-    side_line("ours, a socket per operation, CPU per op", own, "us");
-    side_line("reused Net-SNMP session, CPU per exchange", theirs, "us");
-    ratio_line("CPU per op, socket kept / Net-SNMP", with_holder, theirs);
-    ratio_line("CPU per op, socket per operation / Net-SNMP", own, theirs);
+    kept.print("ours, the handle's socket kept", "reused Net-SNMP session", "op", "us");
+    own.print("ours, a socket per operation", "reused Net-SNMP session", "op", "us");
     return 0;
 }
 
@@ -1184,13 +1180,7 @@ int poll_v3(int rounds) {
         o.json = true;
         o.timeout_ms = kPollTimeoutMs;
         o.retries = kPollRetries;
-        o.v3 = true;
-        o.user = u.name;
-        o.level = u.level;
-        o.auth = u.auth;
-        o.priv = u.priv;
-        o.auth_pass = u.auth_pass;
-        o.priv_pass = u.priv_pass;
+        use_v3_user(&o, u);
         std::ostringstream out, err;
         const auto start = Clock::now();
         zil_tool::run_poll(o, out, err);

@@ -17,7 +17,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char kSilentPrinter[] = "127.0.0.3";
+constexpr char kSilentPrinter[] = "127.0.0.1";  // the printer is on 127.0.0.2
 constexpr std::int32_t kUdp = 1;
 constexpr std::int32_t kV3 = 2;
 

@@ -92,13 +92,19 @@ def ber_int(tag, value):
 
 def tlv(data, at):
     """(tag, body, next offset) of the TLV at `at`."""
+    tag, start, end = tlv_at(data, at)
+    return tag, data[start:end], end
+
+
+def tlv_at(data, at):
+    """(tag, body start, body end) of the TLV at `at`."""
     tag, n = data[at], data[at + 1]
     at += 2
     if n & 0x80:
         count = n & 0x7F
         n = int.from_bytes(data[at:at + count], "big")
         at += count
-    return tag, data[at:at + n], at + n
+    return tag, at, at + n
 
 
 def v3_unknown_engine_report(data, engine_id, count):
@@ -154,17 +160,6 @@ def oid_body(text):
             arc >>= 7
         out += bytes(chunk)
     return out
-
-
-def tlv_at(data, at):
-    """(tag, body start, body end) of the TLV at `at`."""
-    tag, n = data[at], data[at + 1]
-    at += 2
-    if n & 0x80:
-        count = n & 0x7F
-        n = int.from_bytes(data[at:at + count], "big")
-        at += count
-    return tag, at, at + n
 
 
 def v3_fields(data):

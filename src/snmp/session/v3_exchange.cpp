@@ -250,13 +250,17 @@ std::int32_t CLusV3Exchange::run(netsnmp_pdu* message, bool discovering, bool br
     return result;
 }
 
-std::int32_t CLusV3Exchange::discover() {
-    SnmpV3Request probe(true);
+std::int32_t CLusV3Exchange::build_probe(SnmpV3Request* probe) {
     std::int32_t status = luc::kOk;
     luc::Owned<ILusPdu> empty(lus_create_pdu(&status));
     if (empty == nullptr) return status;
     empty->set_request_id(static_cast<std::int32_t>(next_request_id()));
-    status = probe.build(empty.get());
+    return probe->build(empty.get());
+}
+
+std::int32_t CLusV3Exchange::discover() {
+    SnmpV3Request probe(true);
+    std::int32_t status = build_probe(&probe);
     if (status != luc::kOk) return status;
     lus_wipe(&m_peer.engine, sizeof m_peer.engine);
     m_peer.clock_authenticated = false;
@@ -340,11 +344,7 @@ std::int32_t CLusV3Exchange::request(ILusPdu* pdu, bool* stale) {
 
 std::int32_t CLusV3Exchange::collect_engines(ILusSnmpPacketList* collector) {
     SnmpV3Request probe(true);
-    std::int32_t status = luc::kOk;
-    luc::Owned<ILusPdu> empty(lus_create_pdu(&status));
-    if (empty == nullptr) return status;
-    empty->set_request_id(static_cast<std::int32_t>(next_request_id()));
-    status = probe.build(empty.get());
+    std::int32_t status = build_probe(&probe);
     if (status != luc::kOk) return status;
     const ILucNetworkAddress* address = m_target->get_address();
     status = m_channel->open_channel(address->get_protocol(), 0);

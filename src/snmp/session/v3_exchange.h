@@ -15,6 +15,7 @@
 #include "snmp/session/session_channel.h"
 #include "snmp/session/v3_message.h"
 
+class SnmpV3Request;
 struct snmp_pdu;
 
 class CLusV3Exchange {
@@ -63,6 +64,8 @@ private:
     template <class Judge>
     std::int32_t run(struct snmp_pdu* message, bool discovering, bool broadcast, Judge judge);
     std::int32_t send_message(struct snmp_pdu* message, std::int32_t* msg_id, luc::Owned<ILusRawPacket>* raw);
+    // An engine-ID probe built into `probe`.
+    static std::int32_t build_probe(SnmpV3Request* probe);
     bool answers(const struct snmp_pdu* reply, const struct snmp_pdu* request) const;
 
     SessionChannel* m_channel;

@@ -47,7 +47,7 @@ const oid* priv_oid(std::int32_t protocol) {
 
 // The clock put into the engine for one call, to tell afterwards whether a
 // message moved it.
-struct Installed {
+struct LentClock {
     bool clock = false;
     u_int boots = 0;
     u_int time = 0;
@@ -81,6 +81,20 @@ bool user_current(const SLusV3Peer& peer) {
            same(user->privKey, user->privKeyLen, engine.priv_key, engine.priv_key_length);
 }
 
+// One protocol of a Net-SNMP user (in place of the "none" it was made with)
+// and its key, if any; false when memory ran out.
+bool set_protocol(oid** protocol, size_t* protocol_length, const oid* name, u_char** key, size_t* key_length,
+                  const unsigned char* bytes, std::size_t length) {
+    std::free(*protocol);
+    *protocol = copy_oid(name);
+    *protocol_length = kProtocolOidLength;
+    if (*protocol == nullptr) return false;
+    if (length == 0) return true;
+    *key = copy_bytes(bytes, length);
+    *key_length = length;
+    return *key != nullptr;
+}
+
 // Net-SNMP's user for the peer's engine with the peer's keys; null when
 // memory ran out.
 struct usmUser* make_user(const SLusV3Peer& peer) {
@@ -93,26 +107,12 @@ struct usmUser* make_user(const SLusV3Peer& peer) {
     user->engineIDLen = engine.engine_id_length;
     bool made = user->name != nullptr && user->secName != nullptr && user->engineID != nullptr;
     if (made && peer.level >= SNMP_SEC_LEVEL_AUTHNOPRIV) {
-        std::free(user->authProtocol);
-        user->authProtocol = copy_oid(auth_oid(peer.auth_protocol));
-        user->authProtocolLen = kProtocolOidLength;
-        made = user->authProtocol != nullptr;
-        if (made && engine.auth_key_length > 0) {
-            user->authKey = copy_bytes(engine.auth_key, engine.auth_key_length);
-            user->authKeyLen = engine.auth_key_length;
-            made = user->authKey != nullptr;
-        }
+        made = set_protocol(&user->authProtocol, &user->authProtocolLen, auth_oid(peer.auth_protocol),
+                            &user->authKey, &user->authKeyLen, engine.auth_key, engine.auth_key_length);
     }
     if (made && peer.level == SNMP_SEC_LEVEL_AUTHPRIV) {
-        std::free(user->privProtocol);
-        user->privProtocol = copy_oid(priv_oid(peer.priv_protocol));
-        user->privProtocolLen = kProtocolOidLength;
-        made = user->privProtocol != nullptr;
-        if (made && engine.priv_key_length > 0) {
-            user->privKey = copy_bytes(engine.priv_key, engine.priv_key_length);
-            user->privKeyLen = engine.priv_key_length;
-            made = user->privKey != nullptr;
-        }
+        made = set_protocol(&user->privProtocol, &user->privProtocolLen, priv_oid(peer.priv_protocol),
+                            &user->privKey, &user->privKeyLen, engine.priv_key, engine.priv_key_length);
     }
     if (!made) {
         usm_free_user(user);
@@ -125,9 +125,9 @@ struct usmUser* make_user(const SLusV3Peer& peer) {
 // The peer's user (with its localised keys) and its engine's clock in
 // Net-SNMP's lists while alive; the caller holds the engine lock, whose
 // release empties them again. The user goes back to the peer.
-class CInstalled {
+class CLentPeer {
 public:
-    explicit CInstalled(SLusV3Peer* peer) : m_peer(peer) {
+    explicit CLentPeer(SLusV3Peer* peer) : m_peer(peer) {
         const CLusV3Cache::Engine& engine = peer->engine;
         if (engine.engine_id_length == 0) return;
         if (!user_current(*peer)) {
@@ -148,17 +148,17 @@ public:
             const u_int time = engine.time + static_cast<u_int>(elapsed > 0 ? elapsed : 0);
             set_enginetime(engine.engine_id, static_cast<u_int>(engine.engine_id_length), engine.boots, time,
                            peer->clock_authenticated ? TRUE : FALSE);
-            clock = Installed{true, engine.boots, time, peer->clock_authenticated};
+            clock = LentClock{true, engine.boots, time, peer->clock_authenticated};
         }
     }
-    ~CInstalled() {
+    ~CLentPeer() {
         if (m_user) usm_remove_user(m_peer->netsnmp_user);
     }
-    CInstalled(const CInstalled&) = delete;
-    CInstalled& operator=(const CInstalled&) = delete;
+    CLentPeer(const CLentPeer&) = delete;
+    CLentPeer& operator=(const CLentPeer&) = delete;
 
     bool failed() const { return m_failed; }
-    Installed clock;
+    LentClock clock;
 
 private:
     SLusV3Peer* m_peer;
@@ -169,16 +169,16 @@ private:
 // Takes the engine's clock back from Net-SNMP after a parse: what an
 // authenticated message set, or, while the clock is not authenticated, what
 // any message set.
-void take_clock(SLusV3Peer* peer, const Installed& installed) {
+void take_clock(SLusV3Peer* peer, const LentClock& lent) {
     CLusV3Cache::Engine& engine = peer->engine;
     const Enginetime entry = search_enginetime_list(engine.engine_id, static_cast<u_int>(engine.engine_id_length));
     if (entry == nullptr) return;
     const bool authenticated = entry->authenticatedFlag != 0;
-    if (installed.clock && entry->engineBoot == installed.boots && entry->engineTime == installed.time &&
-        authenticated == installed.authenticated) {
+    if (lent.clock && entry->engineBoot == lent.boots && entry->engineTime == lent.time &&
+        authenticated == lent.authenticated) {
         return;
     }
-    if (!installed.clock && entry->engineBoot == 0 && entry->engineTime == 0) return;  // a mere placeholder
+    if (!lent.clock && entry->engineBoot == 0 && entry->engineTime == 0) return;  // a mere placeholder
     if (peer->clock_authenticated && !authenticated) return;
     engine.boots = entry->engineBoot;
     engine.time = entry->engineTime;
@@ -244,8 +244,8 @@ std::int32_t build(SLusV3Peer* peer, netsnmp_pdu* pdu, std::int32_t msg_id, ILus
     pdu->version = SNMP_VERSION_3;
     pdu->msgid = msg_id;
     pdu->securityModel = SNMP_SEC_MODEL_USM;
-    CInstalled installed(peer);
-    bool ready = !installed.failed();
+    CLentPeer lent(peer);
+    bool ready = !lent.failed();
     const CLusV3Cache::Engine& known = peer->engine;
     if (ready && known.engine_id_length > 0) {
         const std::size_t name_length = std::strlen(peer->user);
@@ -309,8 +309,8 @@ std::int32_t parse(SLusV3Peer* peer, ILusRawPacket* raw, bool discovering, netsn
         std::free(pdu);
         return engine.status();
     }
-    CInstalled installed(peer);
-    if (installed.failed()) {
+    CLentPeer lent(peer);
+    if (lent.failed()) {
         std::free(pdu);
         return luc::kNoMemory;
     }
@@ -330,9 +330,9 @@ std::int32_t parse(SLusV3Peer* peer, ILusRawPacket* raw, bool discovering, netsn
         std::memcpy(known.engine_id, pdu->securityEngineID, pdu->securityEngineIDLen);
         known.engine_id_length = pdu->securityEngineIDLen;
         peer->clock_authenticated = false;
-        take_clock(peer, Installed{});
+        take_clock(peer, LentClock{});
     } else if (known.engine_id_length > 0) {
-        take_clock(peer, installed.clock);
+        take_clock(peer, lent.clock);
     }
     *out = pdu;
     return luc::kOk;
