@@ -57,14 +57,10 @@ const char* cell_index(const ILusVarBind* reply, const char* column) {
     return text + n;
 }
 
-// An empty cell of `column` in the row `index`: the binding asks again from
-// there, so the column's next GetNext answers the cell it skipped to.
-std::int32_t set_empty_cell(ILusVarBind* binding, const char* column, const char* index) {
-    CLucByteString name;
-    std::int32_t status = name.assign(column);
-    if (status == luc::kOk) status = name.append(index);
-    if (status != luc::kOk) return status;
-    luc::Owned<ILusOid> oid(lus_create_oid_text(name.c_str(), &status));
+// A NULL binding named `name`: "no cell" where the row has none.
+std::int32_t set_null_cell(ILusVarBind* binding, const char* name) {
+    std::int32_t status = luc::kOk;
+    luc::Owned<ILusOid> oid(lus_create_oid_text(name, &status));
     if (!oid) return status;
     luc::Owned<ILusValue> empty(lus_create_value(ILusValue::SYNTAX_NULL, &status));
     if (!empty) return status;
@@ -73,16 +69,14 @@ std::int32_t set_empty_cell(ILusVarBind* binding, const char* column, const char
     return luc::kOk;
 }
 
-// A retired column of another table: NULL, named by the column alone.
-std::int32_t set_no_cell(ILusVarBind* binding, const char* column) {
-    std::int32_t status = luc::kOk;
-    luc::Owned<ILusOid> oid(lus_create_oid_text(column, &status));
-    if (!oid) return status;
-    luc::Owned<ILusValue> empty(lus_create_value(ILusValue::SYNTAX_NULL, &status));
-    if (!empty) return status;
-    binding->set_oid(oid.release());
-    binding->set_value(empty.release());
-    return luc::kOk;
+// An empty cell of `column` in the row `index`: the binding asks again from
+// there, so the column's next GetNext answers the cell it skipped to.
+std::int32_t set_empty_cell(ILusVarBind* binding, const char* column, const char* index) {
+    CLucByteString name;
+    std::int32_t status = name.assign(column);
+    if (status == luc::kOk) status = name.append(index);
+    if (status != luc::kOk) return status;
+    return set_null_cell(binding, name.c_str());
 }
 
 }  // namespace
@@ -242,7 +236,7 @@ ELucWalkStep CLucWalkStepper::step(ILusPdu* reply, std::size_t rows, std::int64_
         if (m_kind[i] == OTHER_TABLE) {
             if (index != nullptr) continue;
             // Left its column: no cell for this row and every later one.
-            *status = set_no_cell(bindings->at(i), column);
+            *status = set_null_cell(bindings->at(i), column);  // named by the column alone
             if (*status != luc::kOk) return ELucWalkStep::END;
             m_kind[i] |= RETIRED;
             ++m_retired;
