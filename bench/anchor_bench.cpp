@@ -359,7 +359,7 @@ void* netsnmp_open(bool v3) {
 }
 
 // What the parent asks the worker, and the answer.
-enum JobKind : int { kJobV1Walk, kJobV3Op, kJobV1Exchange, kJobScript, kJobV1Script, kJobV3Script, kJobQuit };
+enum JobKind : int { kJobV1Walk, kJobV3Op, kJobV1Op, kJobV1Exchange, kJobScript, kJobV1Script, kJobV3Script, kJobQuit };
 struct Job {
     int kind;
     int count;
@@ -671,13 +671,15 @@ int walk_v1(int rows, int rounds) {
     return 0;
 }
 
-int op_v3(int ops, int rounds) {
+// `v3`: over SNMPv3 (user kV3User), else SNMPv1; the Net-SNMP side a reused
+// session of the same version.
+int op_api(bool v3, int ops, int rounds) {
     Setup setup(table_config(1));
     if (!setup.ok) return 1;
     NetnsScope inside(setup.ns.name());
     Worker worker;
     if (!worker.ok()) return 1;
-    CZilHandle* h = open_printer(true);
+    CZilHandle* h = open_printer(v3);
     if (h == nullptr) return 1;
     TwoSides t;
     for (int round = -1; round < rounds; ++round) {
@@ -692,14 +694,19 @@ int op_v3(int ops, int rounds) {
         }
         const double wall = ms_between(start, Clock::now());
         const double used = cpu_ms() - cpu;
-        const Result r = worker.run(kJobV3Op, n);
-        if (r.items != n) return std::fprintf(stderr, "Net-SNMP SNMPv3 op failed\n"), 1;
+        const Result r = worker.run(v3 ? kJobV3Op : kJobV1Op, n);
+        if (r.items != n) return std::fprintf(stderr, "Net-SNMP op failed\n"), 1;
         if (round >= 0) t.add(wall, used, r.wall_ms, r.cpu_ms, 1.0 / n);  // ms per op
     }
     ZilUnInit(h);
-    std::printf("SNMPv3 op (user %s, SHA/AES): GetNext of the 2 printer columns, a 1-row table (2 exchanges);\n"
+    if (v3) {
+        std::printf("SNMPv3 op (user %s, SHA/AES): ", kV3User);
+    } else {
+        std::printf("SNMPv1 op: ");
+    }
+    std::printf("GetNext of the 2 printer columns, a 1-row table (2 exchanges);\n"
                 "%d ops per side per round, %d interleaved rounds:\n",
-                kV3User, ops, rounds);
+                ops, rounds);
     t.print("ZilGetPrinterInfo", "reused Net-SNMP session", "op", "ms");
     return 0;
 }
@@ -1218,6 +1225,18 @@ int syscalls_mode(const std::string& side, int walks) {
     if (!setup.ok) return 1;
     NetnsScope inside(setup.ns.name());
     int good = 0;
+    if (side == "api-v1op") {
+        // `walks` counts ZilGetPrinterInfo calls (two exchanges each) here.
+        CZilHandle* h = open_printer(false);
+        if (h == nullptr) return 1;
+        for (int i = 0; i < walks; ++i) {
+            ZilPrinterInfo info{};
+            if (ZilGetPrinterInfo(h, &info) == 0 && info.printer_status == 3) ++good;
+        }
+        ZilUnInit(h);
+        std::printf("%s: %d of %d operations\n", side.c_str(), good, walks);
+        return good == walks ? 0 : 1;
+    }
     if (side == "op-holder" || side == "op-own") {
         // `walks` counts operations here.
         std::unique_ptr<CLusSocketHolder> holder(side == "op-holder" ? lus_create_socket_holder() : nullptr);
@@ -1254,7 +1273,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "walk") return walk_v1(arg(argc, argv, 2, 1000), arg(argc, argv, 3, 5));
-    if (what == "v3op") return op_v3(arg(argc, argv, 2, 50), arg(argc, argv, 3, 5));
+    if (what == "v3op") return op_api(true, arg(argc, argv, 2, 50), arg(argc, argv, 3, 5));
+    if (what == "v1apiop") return op_api(false, arg(argc, argv, 2, 500), arg(argc, argv, 3, 5));
     if (what == "v3walk") return walk_v3(arg(argc, argv, 2, 1000), arg(argc, argv, 3, 5));
     if (what == "floor") return floor_mode(arg(argc, argv, 2, 2000), arg(argc, argv, 3, 5));
     if (what == "status") return status_mode(arg(argc, argv, 2, 5), argc > 3 && std::strcmp(argv[3], "show") == 0);

@@ -6,9 +6,16 @@
 #include "framework/status.h"
 
 void lus_wipe(void* data, std::size_t size) {
-    // Volatile stores: a wipe right before a free is not optimised away.
+    if (data == nullptr || size == 0) return;
+#if defined(__GNUC__) || defined(__clang__)
+    // memset at full speed (a derived key's megabyte of pass phrase), then a
+    // barrier that makes the stores observable: not optimised away before a free.
+    std::memset(data, 0, size);
+    __asm__ __volatile__("" : : "r"(data) : "memory");
+#else
     auto* bytes = static_cast<volatile unsigned char*>(data);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
+#endif
 }
 
 CLusV3Cache::~CLusV3Cache() { lus_wipe(m_slots, sizeof m_slots); }

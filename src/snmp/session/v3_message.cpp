@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
+#include <new>
 
 #include "framework/log.h"
 #include "framework/owned.h"
@@ -357,6 +357,50 @@ bool message_id(ILusRawPacket* raw, std::int32_t* out) {
     return true;
 }
 
+std::int32_t password_key(std::int32_t auth_protocol, const char* phrase, std::size_t phrase_length,
+                          unsigned char* out, std::size_t* length) {
+    const oid* hash = auth_oid(auth_protocol);
+    if (hash == nullptr || phrase == nullptr || out == nullptr || length == nullptr) return luc::kInvalidArg;
+    if (phrase_length < USM_LENGTH_P_MIN) {
+        // Net-SNMP's own refusal and its log line, which needs the lock.
+        CLusV3EngineScope scope;
+        size_t made_length = *length;
+        const int made = generate_Ku(hash, kProtocolOidLength, reinterpret_cast<const u_char*>(phrase), phrase_length,
+                                     out, &made_length);
+        if (made == SNMPERR_SUCCESS) {
+            *length = made_length;
+            return luc::kOk;
+        }
+        NLusV3Engine::log_error("generate_Ku", made);
+        const std::int32_t mapped = NLusV3Map::error(made);
+        return mapped == luc::kOk ? std::int32_t{lus::kSnmpFailed} : mapped;
+    }
+    // The phrase repeated over the whole megabyte: copies of a prefix whose
+    // length is a multiple of the phrase's keep the repetition in step.
+    constexpr std::size_t kSize = USM_LENGTH_EXPANDED_PASSPHRASE;
+    auto* expanded = new (std::nothrow) unsigned char[kSize];
+    if (expanded == nullptr) return luc::kNoMemory;
+    std::size_t filled = phrase_length < kSize ? phrase_length : kSize;
+    std::memcpy(expanded, phrase, filled);
+    while (filled < kSize) {
+        const std::size_t step = filled < kSize - filled ? filled : kSize - filled;
+        std::memcpy(expanded + filled, expanded, step);
+        filled += step;
+    }
+    // Hashing only, no engine state: no lock.
+    size_t made_length = *length;
+    const int made = sc_hash(hash, kProtocolOidLength, expanded, kSize, out, &made_length);
+    lus_wipe(expanded, kSize);
+    delete[] expanded;
+    if (made != SNMPERR_SUCCESS) {
+        NLusV3Engine::log_error("sc_hash", made);
+        const std::int32_t mapped = NLusV3Map::error(made);
+        return mapped == luc::kOk ? std::int32_t{lus::kSnmpFailed} : mapped;
+    }
+    *length = made_length;
+    return luc::kOk;
+}
+
 std::int32_t localise_keys(SLusV3Peer* peer, const char* auth_phrase, const char* priv_phrase) {
     CLusV3Cache::Engine& engine = peer->engine;
     engine.auth_key_length = 0;
@@ -377,30 +421,33 @@ std::int32_t localise_keys(SLusV3Peer* peer, const char* auth_phrase, const char
     for (const Key& key : keys) {
         // An empty pass phrase leaves no key.
         if (key.phrase == nullptr || key.phrase[0] == '\0') continue;
+        if (&key == &keys[1] && engine.auth_key_length > 0 && std::strcmp(key.phrase, auth_phrase) == 0) {
+            // Same phrase, same hash, same engine: the same key, made once.
+            std::memcpy(engine.priv_key, engine.auth_key, engine.auth_key_length);
+            engine.priv_key_length = engine.auth_key_length;
+            continue;
+        }
         u_char ku[CLusV3Cache::kKeySize];
-        size_t ku_length = sizeof ku;
-        const size_t phrase_length = std::strlen(key.phrase);
-        // Hashing only, no engine state: no lock for the slow part. A phrase
-        // Net-SNMP refuses is refused with a log line, which needs the lock.
-        std::optional<CLusV3EngineScope> scope;
-        if (phrase_length < USM_LENGTH_P_MIN) scope.emplace();
-        int made = generate_Ku(hash, kProtocolOidLength, reinterpret_cast<const u_char*>(key.phrase), phrase_length,
-                               ku, &ku_length);
-        scope.reset();
+        std::size_t ku_length = sizeof ku;
+        std::int32_t status =
+            password_key(peer->auth_protocol, key.phrase, std::strlen(key.phrase), ku, &ku_length);
         size_t length = CLusV3Cache::kKeySize;
-        if (made == SNMPERR_SUCCESS) {
-            made = generate_kul(hash, kProtocolOidLength, engine.engine_id, engine.engine_id_length, ku, ku_length,
-                                key.out, &length);
+        if (status == luc::kOk) {
+            const int made = generate_kul(hash, kProtocolOidLength, engine.engine_id, engine.engine_id_length, ku,
+                                          ku_length, key.out, &length);
+            if (made != SNMPERR_SUCCESS) {
+                NLusV3Engine::log_error("generate_kul", made);
+                status = NLusV3Map::error(made);
+                if (status == luc::kOk) status = lus::kSnmpFailed;
+            }
         }
         lus_wipe(ku, sizeof ku);
-        if (made != SNMPERR_SUCCESS) {
-            NLusV3Engine::log_error("generate_Ku", made);
+        if (status != luc::kOk) {
             lus_wipe(engine.auth_key, sizeof engine.auth_key);
             lus_wipe(engine.priv_key, sizeof engine.priv_key);
             engine.auth_key_length = 0;
             engine.priv_key_length = 0;
-            const std::int32_t mapped = NLusV3Map::error(made);
-            return mapped == luc::kOk ? std::int32_t{lus::kSnmpFailed} : mapped;
+            return status;
         }
         *key.length = length;
     }
