@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check_command.h"
 #include "error_text.h"
 #include "exit_codes.h"
 #include "json_output.h"
@@ -478,6 +479,7 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
     if (options.command == Command::None || options.command == Command::Help)
         return usage_failure(err, "no command given; see 'zil --help'");
     if (options.command == Command::Poll) return run_poll(options, out, err);
+    if (options.command == Command::Check) return run_check(options, out);
     if (options.command == Command::Serve) {
         ServeOptions serve;
         serve.listen = options.listen;
@@ -511,7 +513,8 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
     case Command::None:
     case Command::Help:
     case Command::Poll:
-    case Command::Serve: break;
+    case Command::Serve:
+    case Command::Check: break;
     }
     return usage_failure(err, "no command given; see 'zil --help'");
 }
