@@ -28,17 +28,18 @@ constexpr char kBlackLevel[] = "1.3.6.1.2.1.43.11.1.1.9.1.1";  // of 1000
 constexpr char kCyanLevel[] = "1.3.6.1.2.1.43.11.1.1.9.1.3";   // of 800
 constexpr char kTray2Level[] = "1.3.6.1.2.1.43.8.2.1.10.1.2";  // of 500 sheets
 constexpr char kAlertTable[] = "1.3.6.1.2.1.43.18.";
+constexpr char kBlackName[] = "1.3.6.1.2.1.43.11.1.1.6.1.1";
 
-// The printer fixture with integer values replaced and, when `no_alerts`,
-// its alert table left out.
-std::string printer_variant(const std::map<std::string, int>& levels, bool no_alerts) {
+// The printer fixture with values replaced ("TYPE|VALUE" by OID) and, when
+// `no_alerts`, its alert table left out.
+std::string printer_variant(const std::map<std::string, std::string>& values, bool no_alerts) {
     std::istringstream in(zil_test::read_file(zil_test::fixture_path("printer.snmprec")));
     std::string out;
     for (std::string line; std::getline(in, line);) {
         const std::string oid = line.substr(0, line.find('|'));
         if (no_alerts && oid.rfind(kAlertTable, 0) == 0) continue;
-        const auto it = levels.find(oid);
-        out += it == levels.end() ? line : oid + "|2|" + std::to_string(it->second);
+        const auto it = values.find(oid);
+        out += it == values.end() ? line : oid + "|" + it->second;
         out += '\n';
     }
     return out;
@@ -63,6 +64,10 @@ public:
             const char* community;
             std::map<std::string, int> levels;
         };
+        // A supply whose name has two-byte, three-byte (two columns wide)
+        // and combining characters: "Tóner 黒 ẽ" with e and a combining tilde.
+        const std::string utf8_name = "54c3b36e657220e9bb9220" "65cc83";
+
         const Variant variants[] = {
             {"healthy", healthy},
             {"lowtoner", {{kCyanLevel, 80}, {kTray2Level, 400}}},
@@ -74,9 +79,14 @@ public:
                   {"othermodel", zil_test::fixture_path("other-model.snmprec")}};
         for (const Variant& v : variants) {
             const std::string path = g_data->file(std::string(v.community) + ".snmprec");
-            zil_test::write_file(path, printer_variant(v.levels, true));
+            std::map<std::string, std::string> values;
+            for (const auto& [oid, level] : v.levels) values[oid] = "2|" + std::to_string(level);
+            zil_test::write_file(path, printer_variant(values, true));
             o.data.emplace_back(v.community, path);
         }
+        const std::string path = g_data->file("utf8.snmprec");
+        zil_test::write_file(path, printer_variant({{kBlackName, "4x|" + utf8_name}}, true));
+        o.data.emplace_back("utf8", path);
     }
     static void TearDownTestSuite() {
         PrinterNamespaceTest<CheckRunTest>::TearDownTestSuite();
@@ -178,6 +188,30 @@ TEST_F(CheckRunTest, OtherCommandsKeepTheirExitCodes) {
                                                   netns_name());
     EXPECT_EQ(r.exit_code, 2) << r.output;
     EXPECT_NE(r.output.find("belong to 'zil check'"), std::string::npos) << r.output;
+}
+
+// Tables pad by display width: the level column of `zil status` starts in
+// the same terminal column after a name of multi-byte, wide and combining
+// characters as after a plain one.
+TEST_F(CheckRunTest, StatusTablePadsByDisplayWidth) {
+    const CommandResult r = zil_test::run_command(
+        {"sh", "-c", shell_quote(ZIL_TOOL_PATH) + " status 127.0.0.2 --community utf8 2>/dev/null"}, kRunLimitMs,
+        netns_name());
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string wide = "  T\xc3\xb3ner \xe9\xbb\x92 e\xcc\x83";  // 10 columns, 14 bytes
+    const std::string plain = "  Cyan Toner Cartridge";
+    std::string wide_line, plain_line;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(wide, 0) == 0) wide_line = line;
+        if (line.rfind(plain, 0) == 0) plain_line = line;
+    }
+    ASSERT_FALSE(wide_line.empty()) << r.output;
+    ASSERT_FALSE(plain_line.empty()) << r.output;
+    // Both bars start at column 2 + 28 + 1; the wide name takes 4 bytes more
+    // than columns.
+    EXPECT_EQ(wide_line.find('['), 31u + 4) << wide_line;
+    EXPECT_EQ(plain_line.find('['), 31u) << plain_line;
 }
 
 }  // namespace

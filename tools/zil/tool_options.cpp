@@ -109,8 +109,9 @@ constexpr CommandWord kCommands[] = {
      "A probe ends within the smaller of timeout= and the X-Prometheus-Scrape-Timeout-Seconds\n"
      "header (default 10 s, at most 120 s); when every worker is busy a probe gets 503 at once.\n"
      "The --config file holds modules: a [NAME] line, then key = value lines: version (1, 2c\n"
-     "or 3), community, or user, level, auth, priv, auth_pass_file, priv_pass_file, context;\n"
-     "timeout (ms per attempt) and retries. Without module= a probe uses the first module.\n"
+     "or 3; 2c requests go out as SNMPv1, like every community request of the library),\n"
+     "community, or user, level, auth, priv, auth_pass_file, priv_pass_file, context; timeout\n"
+     "(ms per attempt) and retries. Without module= a probe uses the first module.\n"
 #ifdef _WIN32
      "Pass-phrase files are read once at start. Ctrl-C, Ctrl-Break or closing the console stops\n"
      "the server."},
