@@ -405,6 +405,7 @@ public:
         }
         const bool check = parent != nullptr && app->get_name() == command_name(Command::Check);
         text += "\n" + std::string(check ? kCheckExitCodes : kExitCodes) + "\n";
+        if (parent == nullptr) text += "'zil check' exits as a monitoring plugin: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN.\n";
         // CLI11 puts blank lines both before and after each group.
         for (std::size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
         return text;
