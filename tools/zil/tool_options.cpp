@@ -416,7 +416,7 @@ public:
         if (c == nullptr) return std::string();
         const std::string usage = c->usage;
         std::string text = "  " + sub->get_name() + " " + usage.substr(0, std::min(usage.find(" [OPTIONS]"),
-                                                                               usage.find(" [--")));
+                                                                               usage.find(" [-")));
         text.resize(std::max(text.size() + 1, get_column_width()), ' ');
         return text + c->summary + "\n";
     }
