@@ -84,6 +84,9 @@ public:
             zil_test::write_file(path, printer_variant(values, true));
             o.data.emplace_back(v.community, path);
         }
+        // snmpsim's own SNMPv3 user; the context picks the data set.
+        zil_test::write_file(g_data->file("auth"), "auctoritas\n");
+        zil_test::write_file(g_data->file("priv"), "privatus\n");
         const std::string path = g_data->file("utf8.snmprec");
         zil_test::write_file(path, printer_variant({{kBlackName, "4x|" + utf8_name}}, true));
         o.data.emplace_back("utf8", path);
@@ -163,6 +166,12 @@ TEST_F(CheckRunTest, StatesGiveExitCodeAndStatusLine) {
          "ZIL UNKNOWN - cannot open the printer at 127.0.0.2: the request was refused as invalid: an address that "
          "does not fit the protocol, a value out of range, or a device that is not a supported printer model "
          "(error -2)."},
+        {"SNMPv3 as zil status takes it",
+         {"127.0.0.2", "--v3", "--user", "simulator", "--level", "priv", "--auth", "md5", "--priv", "des",
+          "--auth-pass-file", g_data->file("auth"), "--priv-pass-file", g_data->file("priv"), "--context", "healthy"},
+         0,
+         std::string("ZIL OK - printer idle, supplies Black Toner Cartridge 60%, Cyan Toner Cartridge 75%, 3 input "
+                     "trays") + kHealthyPerf},
         {"no address", {}, 3, "ZIL UNKNOWN - 'zil check' needs more operands; see 'zil check --help'."},
         {"bad range", {"127.0.0.2", "-w", "20:10"}, 3,
          "ZIL UNKNOWN - --warning: the threshold range \"20:10\" ends below its start."},
