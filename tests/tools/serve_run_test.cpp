@@ -377,6 +377,28 @@ TEST_F(ServeRunTest, SignalsStopTheServerCleanly) {
     }
 }
 
+// A module of version 2c is taken, says at start that its requests go out
+// as SNMPv1, and reads the printer.
+TEST_F(ServeRunTest, Version2cModuleIsTakenWithALogLine) {
+    ASSERT_TRUE(zil_test::write_file(dir_->file("v2c.conf"), "[old]\nversion = 2c\ncommunity = public\n"));
+    Exporter e;
+    e.log_path = dir_->file("v2c.log");
+    std::string error;
+    ASSERT_TRUE(e.start(netns_->name(), {"--listen", std::string(kExporter) + ":9636", "--config",
+                                         dir_->file("v2c.conf")},
+                        &error))
+        << error;
+    EXPECT_TRUE(contains(e.log(), "zil serve: module old: version 2c: its requests go out as SNMPv1, as the "
+                                  "library sends every community request\n"))
+        << e.log();
+    const Answer a = get(9636, "/probe?target=127.0.0.2&module=old");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_TRUE(contains(a.body, "zil_up 1\n")) << a.body;
+    ASSERT_EQ(::kill(e.process.pid(), SIGTERM), 0);
+    int status = -1;
+    EXPECT_TRUE(e.process.wait_exit(kWaitMs, &status)) << e.log();
+}
+
 // A real Prometheus scrapes /probe for both printers through the relabelling
 // that multi-target exporters use, and its query API has both toner levels.
 TEST_F(ServeRunTest, PrometheusScrapesBothPrinters) {

@@ -278,4 +278,96 @@ TEST(ToolOptions, EveryCommandHasHelp) {
     }
 }
 
+// A command's help lists the shared options it takes and no other; the ones
+// it does not take are refused when given, with a sentence.
+TEST(ToolOptions, HelpListsOnlyWhatTheCommandTakes) {
+    struct Case {
+        Command command;
+        std::vector<std::string> listed;
+        std::vector<std::string> left_out;
+    };
+    const Case cases[] = {
+        {Command::Serve, {"--listen", "--config", "--workers", "--debug", "--help", "--version"},
+         {"--community", "--write-community", "--timeout", "--retries", "--protocol", "--v3", "--user",
+          "--auth-pass-file", "--context", "--json", "Connection options", "SNMPv3 (default"}},
+        {Command::Check, {"--warning", "--critical", "--tray-warning", "--empty-tray", "--community", "--timeout",
+                          "--v3", "--auth-pass-file", "--debug", "3 UNKNOWN"},
+         {"--write-community", "--json", "2 a usage error"}},
+        {Command::Status, {"--community", "--write-community", "--json", "--v3", "2 a usage error"},
+         {"--listen", "--warning", "--empty-tray"}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = zil_tool::help_text(c.command);
+        SCOPED_TRACE(text);
+        for (const std::string& option : c.listed) EXPECT_NE(text.find(option), std::string::npos) << option;
+        for (const std::string& option : c.left_out) EXPECT_EQ(text.find(option), std::string::npos) << option;
+    }
+
+    for (const auto& [args, sentence] : {
+             std::pair<std::vector<std::string>, const char*>{{"serve", "--timeout", "500"}, "come from its --config file"},
+             {{"serve", "--retries", "0"}, "come from its --config file"},
+             {{"serve", "--protocol", "udp6"}, "--protocol does not apply to 'zil serve'"},
+             {{"serve", "--json"}, "--json does not apply to 'zil serve'"},
+             {{"check", "h", "--json"}, "--json does not apply to 'zil check'"},
+             {{"check", "h", "--write-community", "w"}, "--write-community does not apply to 'zil check'"},
+         }) {
+        ToolOptions o;
+        ASSERT_TRUE(parse(args, &o).ok) << sentence;
+        const ParseResult checked = zil_tool::check_options(o);
+        EXPECT_FALSE(checked.ok) << sentence;
+        EXPECT_NE(checked.error.find(sentence), std::string::npos) << checked.error;
+    }
+    ToolOptions debug;
+    ASSERT_TRUE(parse({"serve", "--debug"}, &debug).ok);
+    EXPECT_TRUE(zil_tool::check_options(debug).ok);
+}
+
+TEST(ToolOptions, CheckTakesThresholdsAndTheReadOptions) {
+    ToolOptions o;
+    ASSERT_TRUE(parse({"check", "10.0.0.5", "-w", "30:", "--critical=@0:2.5", "--tray-warning", "10:",
+                       "--tray-critical", "~:99", "--empty-tray", "critical", "--v3", "--user", "u", "--level",
+                       "noauth", "--community", "c", "--timeout", "700"},
+                      &o).ok);
+    EXPECT_EQ(o.command, Command::Check);
+    EXPECT_EQ(o.supply_warning, "30:");
+    EXPECT_EQ(o.supply_critical, "@0:2.5");
+    EXPECT_EQ(o.tray_warning, "10:");
+    EXPECT_EQ(o.tray_critical, "~:99");
+    EXPECT_EQ(o.empty_tray, 2);
+    EXPECT_EQ(o.timeout_ms, 700);
+    EXPECT_TRUE(zil_tool::check_options(o).ok);
+    ToolOptions d;
+    ASSERT_TRUE(parse({"check", "10.0.0.5"}, &d).ok);
+    EXPECT_EQ(d.supply_warning, "20:");
+    EXPECT_EQ(d.supply_critical, "5:");
+    EXPECT_EQ(d.tray_warning, "");
+    EXPECT_EQ(d.empty_tray, 1);
+    for (const auto& [args, sentence] : {
+             std::pair<std::vector<std::string>, const char*>{{"check", "h", "-w", "x"},
+                                                              "--warning: \"x\" is not a threshold range"},
+             {{"check", "h", "--empty-tray", "maybe"}, "--empty-tray must be one of ok, warning or critical"},
+             {{"poll", "h", "--tray-warning", "5:"}, "belong to 'zil check'"},
+         }) {
+        ToolOptions r;
+        const ParseResult result = parse(args, &r);
+        EXPECT_FALSE(result.ok) << sentence;
+        EXPECT_NE(result.error.find(sentence), std::string::npos) << result.error;
+    }
+    // Found before parsing, so a refused `zil check` still exits as a plugin.
+    struct Word {
+        std::vector<std::string> args;
+        Command command;
+    };
+    const Word words[] = {{{"check", "h"}, Command::Check},
+                          {{"--timeout", "check", "status", "h"}, Command::Status},
+                          {{"--community=x", "check"}, Command::Check},
+                          {{"--json", "--", "check", "h"}, Command::Check},
+                          {{"--colour", "check"}, Command::Check},
+                          {{"-w"}, Command::None}};
+    for (const Word& w : words) {
+        Argv argv(w.args);
+        EXPECT_EQ(zil_tool::command_in_arguments(argv.argc(), argv.argv()), w.command) << w.args.front();
+    }
+}
+
 }  // namespace

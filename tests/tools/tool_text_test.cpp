@@ -161,4 +161,32 @@ TEST(JsonOutput, NestedValuesAndQuoting) {
               "}\n");
 }
 
+TEST(ToolText, DisplayWidthCountsColumnsNotBytes) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"Black Toner", 11},
+        {"T\xc3\xb3ner", 5},              // two-byte o with acute
+        {"\xe9\xbb\x92\xe8\x89\xb2", 4},  // two wide CJK characters
+        {"e\xcc\x81", 1},                 // e and a combining acute accent
+        {"\xef\xbc\xa1", 2},             // fullwidth A
+        {"\xf0\x9d\x90\x80", 1},        // U+1D400 bold A: four bytes, one column
+        {"\xf0\x9f\x98\x80", 2},        // U+1F600: wide
+        {"a\xff" "b", 3},                 // a stray byte counts one
+        {"\xc0\xaf", 2},                  // overlong form: two stray bytes
+        {"\xe9\xbb", 2},                  // cut sequence
+        {"\xed\xa0\x80", 3},             // surrogate
+        {"\xe2\x80\x8b", 0},             // zero-width space
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(zil_tool::display_width(c.text), c.width);
+    }
+    EXPECT_EQ(zil_tool::pad_to_width("\xe9\xbb\x92x", 5), "\xe9\xbb\x92x  ");
+    EXPECT_EQ(zil_tool::pad_to_width("too wide", 3), "too wide");
+}
+
 }  // namespace

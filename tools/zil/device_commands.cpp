@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check_command.h"
 #include "error_text.h"
 #include "exit_codes.h"
 #include "json_output.h"
@@ -120,8 +121,7 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
     }
     out << "Found " << found.size() << (found.size() == 1 ? " printer:\n" : " printers:\n");
     for (const Found& f : found) {
-        out << "  " << std::left << std::setw(20) << f.address << ' ' << std::setw(16) << f.model << ' ' << f.oid
-            << '\n';
+        out << "  " << pad_to_width(f.address, 20) << ' ' << pad_to_width(f.model, 16) << ' ' << f.oid << '\n';
     }
     return kExitOk;
 }
@@ -272,7 +272,7 @@ void print_status_text(const std::string& address, const StatusReport& r, std::o
     }
     if (section_header(out, err, "Toner", r.toners, "cannot read the toner levels")) {
         for (const ZilTonerInfo& t : r.toners.records) {
-            out << "  " << std::left << std::setw(28) << display_text(t.description) << std::right << ' '
+            out << "  " << pad_to_width(display_text(t.description), 28) << ' '
                 << level_text(t.level, t.max_capacity, t.supply_unit) << '\n';
         }
     }
@@ -289,14 +289,14 @@ void print_status_text(const std::string& address, const StatusReport& r, std::o
     if (section_header(out, err, "Storage", r.storage, "cannot read the storage table")) {
         for (const ZilStorageInfo& s : r.storage.records) {
             out << "  " << std::left << std::setw(15) << type_text(storage_type_word(s.type), s.type)
-                << std::setw(24) << display_text(s.description) << std::right << ' '
+                << pad_to_width(display_text(s.description), 24) << std::right << ' '
                 << bytes_text(static_cast<std::int64_t>(s.size) * s.allocation_units) << '\n';
         }
     }
     if (section_header(out, err, "Devices", r.devices, "cannot read the device table")) {
         for (const ZilDeviceInfo& d : r.devices.records) {
             out << "  " << std::left << std::setw(20) << type_text(device_type_word(d.type), d.type)
-                << std::setw(40) << display_text(d.description) << std::right << ' '
+                << pad_to_width(display_text(d.description), 40) << std::right << ' '
                 << word_or_number(device_status_word(d.status), d.status) << '\n';
         }
     }
@@ -380,7 +380,7 @@ int run_jobs(const ToolOptions& o, const Target& target, std::ostream& out, std:
 
     out << "Jobs on " << address << " (" << kFilterNames[filter] << "): " << jobs.records.size() << '\n';
     for (const ZilJobInfo& j : jobs.records) {
-        out << "  " << std::left << std::setw(16) << display_text(j.job_id) << std::right << " type " << j.type
+        out << "  " << pad_to_width(display_text(j.job_id), 16) << " type " << j.type
             << ", state " << j.int_6_9 << (j.int_6_9 == 17 ? " (done)" : "") << ", " << j.int_6_10 << ": "
             << display_text(j.text_6_3) << '\n';
         out << "      texts: " << display_text(j.text_6_5) << ", " << display_text(j.text_6_6) << ", "
@@ -478,6 +478,7 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
     if (options.command == Command::None || options.command == Command::Help)
         return usage_failure(err, "no command given; see 'zil --help'");
     if (options.command == Command::Poll) return run_poll(options, out, err);
+    if (options.command == Command::Check) return run_check(options, out);
     if (options.command == Command::Serve) {
         ServeOptions serve;
         serve.listen = options.listen;
@@ -511,7 +512,8 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
     case Command::None:
     case Command::Help:
     case Command::Poll:
-    case Command::Serve: break;
+    case Command::Serve:
+    case Command::Check: break;
     }
     return usage_failure(err, "no command given; see 'zil --help'");
 }

@@ -10,4 +10,14 @@ enum ExitCode : int {
     kExitInterrupted = 130,  // `zil poll` stopped by Ctrl-C (128 + SIGINT)
 };
 
+// `zil check` answers as a monitoring plugin, with the plugins' codes; its
+// usage errors are UNKNOWN, not kExitUsage, which such a system reads as
+// CRITICAL.
+enum PluginState : int {
+    kPluginOk = 0,
+    kPluginWarning = 1,
+    kPluginCritical = 2,
+    kPluginUnknown = 3,
+};
+
 }  // namespace zil_tool

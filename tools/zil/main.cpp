@@ -15,7 +15,15 @@ namespace {
 
 using namespace zil_tool;
 
+// Set before parsing: a monitoring system reads `zil check`'s standard
+// output and exit code only.
+bool g_plugin = false;
+
 int usage_error(const std::string& sentence) {
+    if (g_plugin) {
+        std::cout << "ZIL UNKNOWN - " << sentence << ".\n";
+        return kPluginUnknown;
+    }
     std::cerr << "zil: " << sentence << ".\n";
     return kExitUsage;
 }
@@ -49,6 +57,7 @@ bool resolve_secrets(ToolOptions* o, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_plugin = command_in_arguments(argc, argv) == Command::Check;
     // Before parsing: parsing wipes pass phrases from argv, and zil-debug
     // must receive them unchanged.
     if (wants_debug(argc, argv) && !library_log_available()) {
@@ -80,7 +89,7 @@ int main(int argc, char** argv) {
         const std::int32_t status = enable_library_log();
         if (status != 0) {
             std::cerr << "zil: " << failure_message("cannot switch the library's logging on", status) << '\n';
-            return kExitFailure;
+            return g_plugin ? int{kPluginUnknown} : int{kExitFailure};
         }
     }
     return run_device_command(options, std::cout, std::cerr);

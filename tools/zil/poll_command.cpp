@@ -181,17 +181,16 @@ void print_table(const std::vector<std::string>& targets, const std::vector<Outc
         return std::vector<std::string>{targets[i], o.model, o.state, o.supply, o.trays, o.alerts, o.error};
     };
     std::vector<std::size_t> widths;
-    for (const char* h : headers) widths.push_back(std::string(h).size());
+    for (const char* h : headers) widths.push_back(display_width(h));
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (!done[i]) continue;
         const std::vector<std::string> row = cells(i);
-        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], display_width(row[c]));
     }
     auto print_row = [&](const std::vector<std::string>& row) {
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c) {
-            line += row[c];
-            if (c + 1 < row.size()) line += std::string(widths[c] - row[c].size() + 2, ' ');
+            line += c + 1 < row.size() ? pad_to_width(row[c], widths[c] + 2) : row[c];
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';

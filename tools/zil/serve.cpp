@@ -21,6 +21,7 @@
 #include "serve_platform.h"
 #include "serve_probe.h"
 #include "text_form.h"
+#include "zil.h"
 
 namespace zil_tool {
 
@@ -424,6 +425,13 @@ int run_serve(const ServeOptions& options, std::ostream& err) {
         err << "zil: cannot listen on " << options.listen
             << ": the address is not on this machine, or the port is taken or needs privileges.\n";
         return 1;
+    }
+    // Taken, not refused: configurations written for other exporters say 2c,
+    // and a printer that answers SNMPv2c answers SNMPv1 too.
+    for (const SnmpModule& m : config.modules) {
+        if (m.version == ZIL_SNMP_V2C)
+            exporter.log("module " + m.name + ": version 2c: its requests go out as SNMPv1, as the library sends "
+                         "every community request");
     }
     const std::string shown_host = host.find(':') != std::string::npos ? "[" + host + "]" : host;
     exporter.log("listening on http://" + shown_host + ":" + std::to_string(bound) + "/ (" +

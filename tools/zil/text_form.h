@@ -28,6 +28,14 @@ std::string utf8_text(const char* field, std::size_t size);
 // `out` unchanged) for a malformed escape or a zero byte.
 bool parse_display_text(const std::string& text, std::string* out);
 
+// Columns a UTF-8 text takes on a terminal: wide East Asian characters
+// take 2, combining marks and zero-width characters 0, others 1; a byte that
+// is not valid UTF-8 counts 1. Tables pad by this, never by bytes.
+std::size_t display_width(const std::string& text);
+
+// `text` followed by spaces up to `width` columns (nothing when wider).
+std::string pad_to_width(const std::string& text, std::size_t width);
+
 // Bytes as lower-case hex, two digits each.
 std::string hex_bytes(const std::string& bytes);
 

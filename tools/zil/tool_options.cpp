@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 
+#include "check_range.h"
 #include "option_limits.h"
 
 namespace zil_tool {
@@ -54,6 +55,7 @@ constexpr Word kLevels[] = {{"noauth", 0}, {"noAuthNoPriv", 0}, {"0", 0}, {"auth
 constexpr Word kAuths[] = {{"none", 0}, {"md5", 1}, {"MD5", 1}, {"sha", 2}, {"SHA", 2}};
 constexpr Word kPrivs[] = {{"none", 0}, {"des", 1}, {"DES", 1}, {"aes", 2}, {"AES", 2}};
 constexpr Word kFilters[] = {{"all", 0}, {"active", 1}, {"done", 2}};
+constexpr Word kStates[] = {{"ok", 0}, {"warning", 1}, {"critical", 2}};
 
 struct CommandWord {
     const char* text;
@@ -107,14 +109,27 @@ constexpr CommandWord kCommands[] = {
      "A probe ends within the smaller of timeout= and the X-Prometheus-Scrape-Timeout-Seconds\n"
      "header (default 10 s, at most 120 s); when every worker is busy a probe gets 503 at once.\n"
      "The --config file holds modules: a [NAME] line, then key = value lines: version (1, 2c\n"
-     "or 3), community, or user, level, auth, priv, auth_pass_file, priv_pass_file, context;\n"
-     "timeout (ms per attempt) and retries. Without module= a probe uses the first module.\n"
+     "or 3; 2c requests go out as SNMPv1, like every community request of the library),\n"
+     "community, or user, level, auth, priv, auth_pass_file, priv_pass_file, context; timeout\n"
+     "(ms per attempt) and retries. Without module= a probe uses the first module.\n"
 #ifdef _WIN32
      "Pass-phrase files are read once at start. Ctrl-C, Ctrl-Break or closing the console stops\n"
      "the server."},
 #else
      "Pass-phrase files are read once at start. Ctrl-C or SIGTERM stops the server."},
 #endif
+    {"check", Command::Check, 1, 1, "ADDRESS [-w RANGE] [-c RANGE] [OPTIONS]",
+     "a check for Nagios, Icinga and the like: one status line, exit 0 to 3",
+     "Reads the printer at ADDRESS and answers as a monitoring plugin: one line \"ZIL OK - ...\"\n"
+     "(or WARNING, CRITICAL, UNKNOWN), then '|' and the performance data: every supply and input\n"
+     "tray in percent. The printer's critical alerts make it CRITICAL, its warning alerts\n"
+     "WARNING; a supply or input tray level in the alert range of -w/-c or --tray-warning/\n"
+     "--tray-critical makes it WARNING or CRITICAL; an empty input tray warns (--empty-tray). A\n"
+     "level the printer reports only as unknown or as \"some remaining\" is never taken for 0 %.\n"
+     "A printer that does not answer is CRITICAL; a model the library does not support and a\n"
+     "command line that cannot be run are UNKNOWN.\n"
+     "RANGE, in percent: N alerts outside 0..N, N: below N, ~:N above N, N:M outside N..M,\n"
+     "@N:M inside N..M. So -w 20: warns below 20 %, while a bare -w 20 warns above 20 %."},
     {"help", Command::Help, 0, 1, "[COMMAND]", "help of the tool or of one command", ""},
 };
 
@@ -131,6 +146,7 @@ struct ParseState {
     bool filter_given = false;
     bool poll_option_given = false;
     bool serve_option_given = false;
+    bool check_option_given = false;
     bool auth_pass_given = false;
     bool priv_pass_given = false;
     ParseResult first_failure;
@@ -162,6 +178,17 @@ ParseResult set_word(const Word* words, std::size_t n, const char* option, const
     return {};
 }
 
+// A threshold range of `zil check`, read now so that a bad one is refused
+// before the printer is asked.
+ParseResult set_range(ParseState* s, const char* option, const char* value, std::string* out) {
+    s->check_option_given = true;
+    ThresholdRange range;
+    std::string sentence;
+    if (!parse_threshold_range(value, &range, &sentence)) return fail(std::string(option) + ": " + sentence);
+    *out = value;
+    return {};
+}
+
 ParseResult once(bool* given, const char* what) {
     if (*given) return fail(std::string("give the ") + what + " only once");
     *given = true;
@@ -177,12 +204,14 @@ constexpr OptionEntry kOptions[] = {
      [](ToolOptions* o, ParseState*, const char* v) { o->write_community = v; return ParseResult{}; }},
     {"--timeout", "MS", false, kConnection, Command::None, "wait per attempt in milliseconds (default 2000)",
      [](ToolOptions* o, ParseState*, const char* v) {
+         o->timeout_given = true;
          if (!parse_int(v, 1, kMaxTimeoutMs, &o->timeout_ms))
              return fail("--timeout must be a number of milliseconds from 1 to " + std::to_string(kMaxTimeoutMs));
          return ParseResult{};
      }},
     {"--retries", "N", false, kConnection, Command::None, "further attempts after the first (default 1)",
      [](ToolOptions* o, ParseState*, const char* v) {
+         o->timeout_given = true;
          if (!parse_int(v, 0, kMaxRetries, &o->retries))
              return fail("--retries must be a number from 0 to " + std::to_string(kMaxRetries));
          return ParseResult{};
@@ -309,13 +338,49 @@ constexpr OptionEntry kOptions[] = {
              return fail("--workers must be a number from 1 to " + std::to_string(kMaxServeWorkers));
          return ParseResult{};
      }},
+    {"-w,--warning", "RANGE", false, "Check", Command::Check,
+     "supply level in percent that warns (default 20:, below 20 %)",
+     [](ToolOptions* o, ParseState* s, const char* v) { return set_range(s, "--warning", v, &o->supply_warning); }},
+    {"-c,--critical", "RANGE", false, "Check", Command::Check,
+     "supply level in percent that is critical (default 5:, below 5 %)",
+     [](ToolOptions* o, ParseState* s, const char* v) { return set_range(s, "--critical", v, &o->supply_critical); }},
+    {"--tray-warning", "RANGE", false, "Check", Command::Check, "input tray level in percent that warns (default none)",
+     [](ToolOptions* o, ParseState* s, const char* v) { return set_range(s, "--tray-warning", v, &o->tray_warning); }},
+    {"--tray-critical", "RANGE", false, "Check", Command::Check,
+     "input tray level in percent that is critical (default none)",
+     [](ToolOptions* o, ParseState* s, const char* v) { return set_range(s, "--tray-critical", v, &o->tray_critical); }},
+    {"--empty-tray", "ok|warning|critical", false, "Check", Command::Check,
+     "state of an input tray with nothing left (default warning)",
+     [](ToolOptions* o, ParseState* s, const char* v) {
+         s->check_option_given = true;
+         return set_word(kStates, std::size(kStates), "--empty-tray", v, "ok, warning or critical", &o->empty_tray);
+     }},
 };
+
+// Whether `command` takes a shared option: its help lists only those, and
+// check_options refuses the others when given.
+bool command_takes(Command command, const OptionEntry& entry) {
+    const std::string names = entry.names;
+    if (command == Command::Serve)  // SNMP settings come from its --config file
+        return entry.group == std::string(kOutput) && names != "--json";
+    if (command == Command::Check) return names != "--write-community" && names != "--json";
+    return true;
+}
 
 constexpr char kToolFooter[] =
     "ADDRESS is an IPv4 or IPv6 address (IPv6 with a zone, fe80::1%eth0), a host name, or an\n"
     "IPX address (8 hexadecimal digits, ':', 12 hexadecimal digits); it goes without a port.\n\n"
     "'zil COMMAND --help' describes one command.";
 constexpr char kExitCodes[] = "Exit codes: 0 success, 1 the library or the device reported a failure, 2 a usage error.";
+constexpr char kCheckExitCodes[] = "Exit codes: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN (a usage error among them).";
+
+const OptionEntry* find_entry(const std::string& name) {
+    for (const OptionEntry& entry : kOptions) {
+        const std::string names = std::string(",") + entry.names + ",";
+        if (names.find("," + name + ",") != std::string::npos) return &entry;
+    }
+    return nullptr;
+}
 
 // The tool's help layout: usage first, a command's own options, then the
 // options every command shares.
@@ -336,9 +401,11 @@ public:
             const CommandWord* c = find_command(app->get_name());
             text += app->get_name() + " " + (c != nullptr ? c->usage : "") + "\n" + app->get_description() + "\n";
             text += make_groups(app, mode);
-            text += make_groups(parent, mode);
+            text += shared_groups(parent, c != nullptr ? c->command : Command::None);
         }
-        text += "\n" + std::string(kExitCodes) + "\n";
+        const bool check = parent != nullptr && app->get_name() == command_name(Command::Check);
+        text += "\n" + std::string(check ? kCheckExitCodes : kExitCodes) + "\n";
+        if (parent == nullptr) text += "'zil check' exits as a monitoring plugin: 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN.\n";
         // CLI11 puts blank lines both before and after each group.
         for (std::size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
         return text;
@@ -349,9 +416,23 @@ public:
         if (c == nullptr) return std::string();
         const std::string usage = c->usage;
         std::string text = "  " + sub->get_name() + " " + usage.substr(0, std::min(usage.find(" [OPTIONS]"),
-                                                                               usage.find(" [--")));
+                                                                               usage.find(" [-")));
         text.resize(std::max(text.size() + 1, get_column_width()), ' ');
         return text + c->summary + "\n";
+    }
+    // The tool's options that `command` takes, group by group.
+    std::string shared_groups(const CLI::App* app, Command command) const {
+        std::string text;
+        for (const std::string& group : app->get_groups()) {
+            if (group.empty()) continue;
+            const std::vector<const CLI::Option*> opts = app->get_options([&](const CLI::Option* opt) {
+                const OptionEntry* entry = find_entry(opt->get_name());
+                return opt->get_group() == group && opt->nonpositional() && entry != nullptr &&
+                       command_takes(command, *entry);
+            });
+            if (!opts.empty()) text += make_group(group, false, opts) + "\n";
+        }
+        return text;
     }
     std::string make_option_opts(const CLI::Option* opt) const override {
         return opt->get_option_text().empty() ? std::string() : " " + opt->get_option_text();
@@ -405,14 +486,6 @@ std::unique_ptr<CLI::App> build_app(ToolOptions* o, ParseState* s, std::vector<s
 void wipe(char* text) {
     // volatile: the compiler must not drop the stores as dead.
     for (volatile char* p = text; *p != '\0'; ++p) *p = '\0';
-}
-
-const OptionEntry* find_entry(const std::string& name) {
-    for (const OptionEntry& entry : kOptions) {
-        const std::string names = std::string(",") + entry.names + ",";
-        if (names.find("," + name + ",") != std::string::npos) return &entry;
-    }
-    return nullptr;
 }
 
 // Walks the options of argv as CLI11 reads them: calls `each(i, entry, eq)`
@@ -515,6 +588,8 @@ ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
         return fail("--targets, --parallel and --max-targets belong to 'zil poll'");
     if (state.serve_option_given && out->command != Command::Serve)
         return fail("--listen, --config and --workers belong to 'zil serve'");
+    if (state.check_option_given && out->command != Command::Check)
+        return fail("-w, -c, --tray-warning, --tray-critical and --empty-tray belong to 'zil check'");
     return {};
 }
 
@@ -530,6 +605,18 @@ const char* command_name(Command command) {
 Command command_from_word(const std::string& word) {
     const CommandWord* c = find_command(word);
     return c != nullptr ? c->command : Command::None;
+}
+
+Command command_in_arguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") return i + 1 < argc ? command_from_word(argv[i + 1]) : Command::None;
+        if (arg.size() < 2 || arg[0] != '-') return command_from_word(arg);
+        const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const OptionEntry* entry = find_entry(arg.substr(0, eq));
+        if (entry != nullptr && entry->value != nullptr && eq == std::string::npos) ++i;  // its value
+    }
+    return Command::None;
 }
 
 ParseResult parse_arguments(int argc, char** argv, ToolOptions* out) {
@@ -561,8 +648,15 @@ ParseResult check_options(const ToolOptions& o) {
     const bool any_v3 = !o.user.empty() || o.level >= 0 || o.auth >= 0 || o.priv >= 0 || !o.auth_pass.empty() ||
                         !o.priv_pass.empty() || !o.auth_pass_file.empty() || !o.priv_pass_file.empty() ||
                         o.ask_pass || !o.context.empty();
-    if (o.command == Command::Serve && (o.v3 || any_v3 || !o.community.empty() || !o.write_community.empty()))
+    if (o.command == Command::Serve &&
+        (o.v3 || any_v3 || !o.community.empty() || !o.write_community.empty() || o.timeout_given))
         return fail("the SNMP settings of 'zil serve' come from its --config file");
+    if (o.command == Command::Serve && o.protocol_given)
+        return fail("--protocol does not apply to 'zil serve': the form of each target's address gives it");
+    if ((o.command == Command::Serve || o.command == Command::Check) && o.json)
+        return fail(std::string("--json does not apply to 'zil ") + command_name(o.command) + "'");
+    if (o.command == Command::Check && !o.write_community.empty())
+        return fail("--write-community does not apply to 'zil check', which only reads");
     if (any_v3 && !o.v3)
         return fail("SNMPv3 options (--user, --level, --auth, --priv, pass phrases, --context) need --v3");
     if (o.user.size() > kMaxUser) return fail("--user must be at most " + std::to_string(kMaxUser) + " characters");

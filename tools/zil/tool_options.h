@@ -7,7 +7,7 @@
 
 namespace zil_tool {
 
-enum class Command { None, Help, Discover, Status, Jobs, Cancel, Charset, Poll, Serve };
+enum class Command { None, Help, Discover, Status, Jobs, Cancel, Charset, Poll, Serve, Check };
 
 struct ToolOptions {
     Command command = Command::None;
@@ -22,6 +22,7 @@ struct ToolOptions {
     std::string write_community;  // job cancelling; empty: library default
     std::int32_t timeout_ms = 2000;
     std::int32_t retries = 1;
+    bool timeout_given = false;   // --timeout or --retries given
     std::int32_t protocol = 1;    // the library's caller numbers: 1 udp, 5 udp6, 2 ipx
     bool protocol_given = false;  // --protocol given; otherwise the address form decides
 
@@ -50,6 +51,13 @@ struct ToolOptions {
     std::string listen = "127.0.0.1:9631";
     std::string config_path;              // SNMP settings of the probes; empty: SNMPv1, "public"
     std::int32_t workers = 16;            // probes at once
+
+    // check: levels in percent, as threshold ranges (check_range.h)
+    std::string supply_warning = "20:";
+    std::string supply_critical = "5:";
+    std::string tray_warning;             // empty: no threshold
+    std::string tray_critical;
+    std::int32_t empty_tray = 1;          // state of an empty input tray: 0 OK, 1 WARNING, 2 CRITICAL
 };
 
 struct ParseResult {
@@ -64,6 +72,11 @@ ParseResult parse_arguments(int argc, char** argv, ToolOptions* out);
 
 // Checks that need the pass phrases read (lengths, --v3 consistency).
 ParseResult check_options(const ToolOptions& options);
+
+// The command word of argv as the parser will find it, read before parsing
+// so that a refused command line can still be answered in that command's
+// manner (`zil check` exits 3, the others 2).
+Command command_in_arguments(int argc, char** argv);
 
 // Help text of one command, or of the tool for Command::None / Help, as
 // CLI11 generates it from the options the parser knows.
