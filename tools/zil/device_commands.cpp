@@ -15,6 +15,7 @@
 #include "poll_command.h"
 #include "printer_address.h"
 #include "printer_words.h"
+#include "prometheus_sd.h"
 #include "serve.h"
 #include "status_json.h"
 #include "status_read.h"
@@ -95,33 +96,49 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
         return fail(o, out, err, "discovery" + where + " failed", status);
     }
 
-    struct Found {
-        std::string address, model, oid;
-    };
-    std::vector<Found> found;
+    std::vector<DiscoveredPrinter> found;
     ZilFindResetPosition(h);
     for (std::int32_t i = 0; i < count && i < kMaxRecords; ++i) {
         char address[64] = {}, model[64] = {}, extra[64] = {}, oid[64] = {};
         if (ZilGetDeviceNext(h, address, model, extra, oid) != 1) break;
         found.push_back({display_text(address), display_text(model), display_text(oid)});
     }
+    // Written before anything is shown, so that a failure is the command's
+    // result; a failed discovery (above) leaves the file as it was.
+    if (!o.prometheus_sd.empty()) {
+        std::string reason;
+        if (!replace_file(o.prometheus_sd, prometheus_sd_document(found), &reason))
+            return tool_failure(o, out, err,
+                                "cannot write the Prometheus targets to " + o.prometheus_sd + ": " + reason +
+                                    "; the file is left as it was");
+    }
 
     if (o.json) {
         Json devices = Json::array();
-        for (const Found& f : found) devices.push_back(Json{{"address", f.address}, {"model", f.model}, {"oid", f.oid}});
-        write_json(out, Json{{"command", "discover"},
-                             {"destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string()},
-                             {"devices", std::move(devices)}});
+        for (const DiscoveredPrinter& f : found)
+            devices.push_back(Json{{"address", f.address}, {"model", f.model}, {"oid", f.sys_object_id}});
+        Json document{{"command", "discover"},
+                      {"destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string()},
+                      {"devices", std::move(devices)}};
+        if (!o.prometheus_sd.empty()) document["prometheus_sd"] = shown_operand(o.prometheus_sd);
+        write_json(out, document);
         return kExitOk;
     }
     if (found.empty()) {
         out << "No supported printer answered.\n";
-        return kExitOk;
+    } else {
+        out << "Found " << found.size() << (found.size() == 1 ? " printer:\n" : " printers:\n");
+        for (const DiscoveredPrinter& f : found) {
+            out << "  " << std::left << std::setw(20) << f.address << ' ' << std::setw(16) << f.model << ' '
+                << f.sys_object_id << '\n';
+        }
     }
-    out << "Found " << found.size() << (found.size() == 1 ? " printer:\n" : " printers:\n");
-    for (const Found& f : found) {
-        out << "  " << std::left << std::setw(20) << f.address << ' ' << std::setw(16) << f.model << ' ' << f.oid
-            << '\n';
+    if (!o.prometheus_sd.empty()) {
+        if (found.empty())
+            out << "Wrote an empty target list to " << o.prometheus_sd << ".\n";
+        else
+            out << "Wrote " << (found.size() == 1 ? "the printer" : "the " + std::to_string(found.size()) + " printers")
+                << " to " << o.prometheus_sd << ".\n";
     }
     return kExitOk;
 }
