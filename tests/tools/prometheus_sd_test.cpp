@@ -125,6 +125,8 @@ TEST_F(ReplaceFileTest, FailureLeavesTheOldFileAndNoNewOne) {
     // Root passes permission checks, so the failures are ones root meets too.
     ASSERT_TRUE(std::filesystem::create_directory(dir_.file("taken")));
     ASSERT_TRUE(zil_test::write_file(dir_.file("taken/old"), "old"));
+    // A link is replaced neither by a file nor through to its target.
+    std::filesystem::create_symlink("taken/old", dir_.file("link"));
     struct Case {
         std::string path;
         std::string reason;
@@ -132,14 +134,16 @@ TEST_F(ReplaceFileTest, FailureLeavesTheOldFileAndNoNewOne) {
     const Case cases[] = {
         {dir_.file("missing/printers.json"),
          "cannot make a new file in " + dir_.file("missing") + ": No such file or directory"},
-        {dir_.file("taken"), "cannot rename the new file to " + dir_.file("taken") + ": Is a directory"},
+        {dir_.file("taken"), "it exists and is not a regular file"},
+        {dir_.file("link"), "it exists and is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string reason;
         EXPECT_FALSE(replace_file(c.path, "[]\n", &reason));
         EXPECT_EQ(reason, c.reason);
-        EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"taken"});
+        EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"link", "taken"}));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("link")));
         EXPECT_EQ(zil_test::read_file(dir_.file("taken/old")), "old");
     }
 }

@@ -23,7 +23,8 @@ std::string prometheus_sd_document(const std::vector<DiscoveredPrinter>& printer
 // Replaces `path` with `content` so that a reader sees the old file or the
 // new one, never part of either: a new file in the same directory, flushed
 // to the disk, then renamed over `path`. The new file gets the mode a newly
-// created file gets (0666 less the umask). On failure `path` is unchanged,
+// created file gets (0666 less the umask). An existing `path` that is not a
+// regular file (a device, a link, a directory) is refused. On failure `path` is unchanged,
 // the new file is gone, and *reason says what failed (a few words, with the
 // system's message).
 bool replace_file(const std::string& path, const std::string& content, std::string* reason);

@@ -36,6 +36,13 @@ bool write_all(int fd, const std::string& content) {
 }  // namespace
 
 bool replace_file(const std::string& path, const std::string& content, std::string* reason) {
+    // A rename would put a plain file in place of a device (/dev/null), a
+    // link or a directory that happens to have the name.
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        *reason = "it exists and is not a regular file";
+        return false;
+    }
     // ".tmp" and six more characters: a file_sd pattern such as *.json does not match it.
     std::vector<char> temp(path.begin(), path.end());
     for (const char c : std::string(".tmpXXXXXX")) temp.push_back(c);

@@ -25,6 +25,13 @@ std::string system_message(DWORD code) {
 }  // namespace
 
 bool replace_file(const std::string& path, const std::string& content, std::string* reason) {
+    // A rename would put a plain file in place of a directory or a link.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        *reason = "it exists and is not a regular file";
+        return false;
+    }
     const std::string temp = path + ".tmp" + std::to_string(GetCurrentProcessId());
     HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
