@@ -96,7 +96,10 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
         return fail(o, out, err, "discovery" + where + " failed", status);
     }
 
-    std::vector<DiscoveredPrinter> found;
+    struct Found {
+        std::string address, model, oid;
+    };
+    std::vector<Found> found;
     ZilFindResetPosition(h);
     for (std::int32_t i = 0; i < count && i < kMaxRecords; ++i) {
         char address[64] = {}, model[64] = {}, extra[64] = {}, oid[64] = {};
@@ -105,18 +108,24 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
     }
     // Written before anything is shown, so that a failure is the command's
     // result; a failed discovery (above) leaves the file as it was.
+    std::string written;
     if (!o.prometheus_sd.empty()) {
+        std::vector<DiscoveredPrinter> printers;
+        for (const Found& f : found) printers.push_back({f.address, f.model, f.oid});
         std::string reason;
-        if (!replace_file(o.prometheus_sd, prometheus_sd_document(found), &reason))
+        if (!replace_file(o.prometheus_sd, prometheus_sd_document(printers), &reason))
             return tool_failure(o, out, err,
                                 "cannot write the Prometheus targets to " + o.prometheus_sd + ": " + reason +
                                     "; the file is left as it was");
+        const std::string what = found.empty()       ? "an empty target list"
+                                 : found.size() == 1 ? "the printer"
+                                                     : "the " + std::to_string(found.size()) + " printers";
+        written = "Wrote " + what + " to " + o.prometheus_sd + ".\n";
     }
 
     if (o.json) {
         Json devices = Json::array();
-        for (const DiscoveredPrinter& f : found)
-            devices.push_back(Json{{"address", f.address}, {"model", f.model}, {"oid", f.sys_object_id}});
+        for (const Found& f : found) devices.push_back(Json{{"address", f.address}, {"model", f.model}, {"oid", f.oid}});
         Json document{{"command", "discover"},
                       {"destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string()},
                       {"devices", std::move(devices)}};
@@ -125,21 +134,15 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
         return kExitOk;
     }
     if (found.empty()) {
-        out << "No supported printer answered.\n";
-    } else {
-        out << "Found " << found.size() << (found.size() == 1 ? " printer:\n" : " printers:\n");
-        for (const DiscoveredPrinter& f : found) {
-            out << "  " << std::left << std::setw(20) << f.address << ' ' << std::setw(16) << f.model << ' '
-                << f.sys_object_id << '\n';
-        }
+        out << "No supported printer answered.\n" << written;
+        return kExitOk;
     }
-    if (!o.prometheus_sd.empty()) {
-        if (found.empty())
-            out << "Wrote an empty target list to " << o.prometheus_sd << ".\n";
-        else
-            out << "Wrote " << (found.size() == 1 ? "the printer" : "the " + std::to_string(found.size()) + " printers")
-                << " to " << o.prometheus_sd << ".\n";
+    out << "Found " << found.size() << (found.size() == 1 ? " printer:\n" : " printers:\n");
+    for (const Found& f : found) {
+        out << "  " << std::left << std::setw(20) << f.address << ' ' << std::setw(16) << f.model << ' ' << f.oid
+            << '\n';
     }
+    out << written;
     return kExitOk;
 }
 
