@@ -99,6 +99,19 @@ if(TARGET zil_tool)
     ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endif()
 
+# A real Prometheus over the tool in a private test network: printers found by
+# broadcast discovery reach it through file_sd, and the sharded configuration
+# spreads them over two exporters. The tool's core brings cpp-httplib and
+# nlohmann-json along.
+if(TARGET zil_tool)
+  add_executable(test_deploy ${CMAKE_CURRENT_SOURCE_DIR}/deploy/prometheus_fleet_test.cpp)
+  target_link_libraries(test_deploy PRIVATE zil_tool_core zil_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_deploy PRIVATE ZIL_TOOL_PATH="$<TARGET_FILE:zil_tool>")
+  add_dependencies(test_deploy zil_tool)
+  gtest_discover_tests(test_deploy DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS deploy TIMEOUT 300 ENVIRONMENT "ZIL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endif()
+
 # The Linux release packages (.deb and .tar.gz) made from this build: their
 # trees, lintian, and a consumer of the unpacked .deb. A sanitizer build's
 # library is no release.

@@ -193,6 +193,8 @@ TEST(ToolOptions, RefusedWithASentence) {
         {{"status", "a", "--filter", "done"}, "--filter belongs to 'zil jobs'"},
         {{"jobs", "a", "--filter", "old"}, "--filter must be one of all, active or done"},
         {{"status", "a", "--oid-prefix", "1.3"}, "--oid-prefix belongs to 'zil discover'"},
+        {{"poll", "a", "--prometheus-sd", "f.json"}, "--prometheus-sd belongs to 'zil discover'"},
+        {{"discover", "--prometheus-sd", ""}, "--prometheus-sd needs a file name"},
         {{"help", "nothing"}, "no help for \"nothing\""},
         {{"status", "a", "--v3", "--auth-pass", "one12345", "--auth-pass-file", "f"}, "only once"},
     };

@@ -4,6 +4,8 @@
 // and --debug log lines on standard error only.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -162,6 +164,71 @@ TEST_F(ToolRunTest, AddressesNamesAndProtocols) {
     r = with_hosts("\"$ZIL\" status not-an-address.invalid:161 --json 2>/dev/null");
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.output, "");
+}
+
+// --prometheus-sd: the file holds what the last discovery found, "[]" when
+// nothing answered; a failed discovery or a failed write leaves it as it was.
+TEST_F(ToolRunTest, PrometheusSdFileIsReplacedWholeOrLeftAsItWas) {
+    zil_test::TempDir dir("zil-tool-sd-");
+    ASSERT_TRUE(dir.ok());
+    const std::string file = dir.file("printers.json");
+    const std::string found =
+        "[\n  {\n    \"targets\": [\n      \"127.0.0.2\"\n    ],\n    \"labels\": {\n      \"zil_model\": \"Lumaset "
+        "X5120\",\n      \"zil_sys_object_id\": \"1.3.6.1.4.1.297.1.11.93.1.38.4.1\"\n    }\n  }\n]\n";
+    const std::string quick = " --timeout 300 --retries 0 --prometheus-sd " + shell_quote(file);
+    struct SdCase {
+        const char* name;
+        std::string line;
+        int exit_code;
+        std::string output;  // the start of it
+        std::string content;
+    };
+    const SdCase cases[] = {
+        {"printer found", "\"$ZIL\" discover 127.0.0.2" + quick, 0,
+         "Found 1 printer:\n  127.0.0.2            Lumaset X5120    1.3.6.1.4.1.297.1.11.93.1.38.4.1\n"
+         "Wrote the printer to " + file + ".\n",
+         found},
+        // The namespace has no route for the broadcast address.
+        {"discovery failed", "\"$ZIL\" discover" + quick, 1, "zil: discovery failed: ", found},
+        {"nothing answered", "\"$ZIL\" discover 127.0.0.3" + quick, 0,
+         "No supported printer answered.\nWrote an empty target list to " + file + ".\n", "[]\n"},
+        {"JSON output names the file",
+         "\"$ZIL\" discover 127.0.0.2 --json" + quick + " | /usr/bin/python3 -c " +
+             shell_quote("import json,sys; d=json.load(sys.stdin); print(d['prometheus_sd'], len(d['devices']))"),
+         0, file + " 1\n", found},
+        {"not a regular file", "\"$ZIL\" discover 127.0.0.2 --timeout 300 --retries 0 --prometheus-sd /dev/null", 1,
+         "zil: cannot write the Prometheus targets to /dev/null: it exists and is not a regular file; the file is "
+         "left as it was.\n",
+         found},
+    };
+    for (const SdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r = shell(c.line + " 2>&1");
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
+        EXPECT_EQ(r.output.substr(0, c.output.size()), c.output);
+        EXPECT_EQ(zil_test::read_file(file), c.content);
+    }
+    struct stat null_device {};
+    ASSERT_EQ(::stat("/dev/null", &null_device), 0);
+    EXPECT_TRUE(S_ISCHR(null_device.st_mode));
+
+    // A write that fails half-way: a full file system of the test's own.
+    const std::string small = dir.file("small");
+    const std::string full = "mkdir " + small + " && mount -t tmpfs -o size=8k tmpfs " + small + " || exit 97; echo old > " +
+                             small + "/p.json; dd if=/dev/zero of=" + small + "/fill bs=4096 count=1 2>/dev/null; ";
+    const CommandResult r = zil_test::run_command(
+        {"unshare", "-m", "sh", "-c",
+         full + shell_quote(ZIL_TOOL_PATH) + " discover 127.0.0.2 --timeout 300 --retries 0 --prometheus-sd " + small +
+             "/p.json 2>&1; echo \"exit $?\"; cat " + small + "/p.json; ls " + small},
+        kRunLimitMs, netns_name());
+    if (r.exit_code == 97) GTEST_SKIP() << "no private mount namespace here: " << r.output;
+    const std::string sentence = "zil: cannot write the Prometheus targets to " + small + "/p.json: cannot write " +
+                                 small + "/p.json.tmp";
+    EXPECT_EQ(r.output.rfind(sentence, 0), 0u) << r.output;
+    EXPECT_NE(r.output.find(": No space left on device; the file is left as it was.\nexit 1\nold\nfill\np.json\n"),
+              std::string::npos)
+        << r.output;
 }
 
 TEST_F(ToolRunTest, JsonOutputParses) {

@@ -16,6 +16,7 @@
 #include "poll_command.h"
 #include "printer_address.h"
 #include "printer_words.h"
+#include "prometheus_sd.h"
 #include "serve.h"
 #include "status_json.h"
 #include "status_read.h"
@@ -106,23 +107,42 @@ int run_discover(const ToolOptions& o, const Target& target, std::ostream& out, 
         if (ZilGetDeviceNext(h, address, model, extra, oid) != 1) break;
         found.push_back({display_text(address), display_text(model), display_text(oid)});
     }
+    // Written before anything is shown, so that a failure is the command's
+    // result; a failed discovery (above) leaves the file as it was.
+    std::string written;
+    if (!o.prometheus_sd.empty()) {
+        std::vector<DiscoveredPrinter> printers;
+        for (const Found& f : found) printers.push_back({f.address, f.model, f.oid});
+        std::string reason;
+        if (!replace_file(o.prometheus_sd, prometheus_sd_document(printers), &reason))
+            return tool_failure(o, out, err,
+                                "cannot write the Prometheus targets to " + o.prometheus_sd + ": " + reason +
+                                    "; the file is left as it was");
+        const std::string what = found.empty()       ? "an empty target list"
+                                 : found.size() == 1 ? "the printer"
+                                                     : "the " + std::to_string(found.size()) + " printers";
+        written = "Wrote " + what + " to " + o.prometheus_sd + ".\n";
+    }
 
     if (o.json) {
         Json devices = Json::array();
         for (const Found& f : found) devices.push_back(Json{{"address", f.address}, {"model", f.model}, {"oid", f.oid}});
-        write_json(out, Json{{"command", "discover"},
-                             {"destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string()},
-                             {"devices", std::move(devices)}});
+        Json document{{"command", "discover"},
+                      {"destination", target.operand != nullptr ? shown_operand(*target.operand) : std::string()},
+                      {"devices", std::move(devices)}};
+        if (!o.prometheus_sd.empty()) document["prometheus_sd"] = shown_operand(o.prometheus_sd);
+        write_json(out, document);
         return kExitOk;
     }
     if (found.empty()) {
-        out << "No supported printer answered.\n";
+        out << "No supported printer answered.\n" << written;
         return kExitOk;
     }
     out << "Found " << found.size() << (found.size() == 1 ? " printer:\n" : " printers:\n");
     for (const Found& f : found) {
         out << "  " << pad_to_width(f.address, 20) << ' ' << pad_to_width(f.model, 16) << ' ' << f.oid << '\n';
     }
+    out << written;
     return kExitOk;
 }
 

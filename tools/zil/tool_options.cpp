@@ -75,7 +75,9 @@ constexpr CommandWord kCommands[] = {
      "Sends one SNMP request for sysObjectID and lists the supported printers that answer.\n"
      "Without ADDRESS it goes to the broadcast address 255.255.255.255 (udp) or the all-nodes\n"
      "group ff02::1 (udp6); IPX needs an explicit network address. Discovery listens for\n"
-     "(retries + 1) x timeout."},
+     "(retries + 1) x timeout. --prometheus-sd FILE also writes the printers found as targets of\n"
+     "Prometheus' file-based service discovery (a JSON list, [] when none answered), to a new\n"
+     "file that then replaces FILE, so Prometheus never reads half of one."},
     {"status", Command::Status, 1, 1, "ADDRESS [OPTIONS]",
      "printer state, trays, toner, alerts, storage, devices, options",
      "Opens the printer at ADDRESS and shows its status and detected errors, input and output\n"
@@ -289,6 +291,13 @@ constexpr OptionEntry kOptions[] = {
      [](ToolOptions* o, ParseState*, const char* v) {
          if (*v == '\0' || std::strlen(v) > 63) return fail("--oid-prefix must be an OID text of 1 to 63 characters");
          o->oid_prefixes.emplace_back(v);
+         return ParseResult{};
+     }},
+    {"--prometheus-sd", "FILE", false, "Discovery", Command::Discover,
+     "also write the printers found to FILE for Prometheus' file_sd_configs (replaced whole)",
+     [](ToolOptions* o, ParseState*, const char* v) {
+         if (*v == '\0') return fail("--prometheus-sd needs a file name");
+         o->prometheus_sd = v;
          return ParseResult{};
      }},
     {"--targets", "FILE", false, "Targets", Command::Poll,
@@ -584,6 +593,8 @@ ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
     if (state.filter_given && out->command != Command::Jobs) return fail("--filter belongs to 'zil jobs'");
     if (!out->oid_prefixes.empty() && out->command != Command::Discover)
         return fail("--oid-prefix belongs to 'zil discover'");
+    if (!out->prometheus_sd.empty() && out->command != Command::Discover)
+        return fail("--prometheus-sd belongs to 'zil discover'");
     if (state.poll_option_given && out->command != Command::Poll)
         return fail("--targets, --parallel and --max-targets belong to 'zil poll'");
     if (state.serve_option_given && out->command != Command::Serve)

@@ -41,6 +41,7 @@ struct ToolOptions {
 
     std::uint32_t job_filter = 0;         // jobs: 0 all, 1 active, 2 done
     std::vector<std::string> oid_prefixes;  // discover: sysObjectID filters
+    std::string prometheus_sd;             // discover: file for Prometheus' file-based discovery
 
     // poll
     std::string targets_file;             // one target a line; "-": standard input
