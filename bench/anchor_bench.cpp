@@ -359,7 +359,7 @@ void* netsnmp_open(bool v3) {
 }
 
 // What the parent asks the worker, and the answer.
-enum JobKind : int { kJobV1Walk, kJobV3Op, kJobV1Op, kJobV1Exchange, kJobScript, kJobV1Script, kJobV3Script, kJobQuit };
+enum JobKind : int { kJobV1Walk, kJobV3Op, kJobV1Op, kJobV1Exchange, kJobScript, kJobV1Script, kJobV3Script, kJobV3FreshScript, kJobQuit };
 struct Job {
     int kind;
     int count;
@@ -488,6 +488,19 @@ long replay(void* session, const std::vector<ScriptStep>& steps, std::uint64_t* 
         if (job.kind == kJobScript) {
             script = read_script(in, job.count);
             r.items = script.empty() ? -1 : static_cast<long>(script.size());
+            if (::write(out, &r, sizeof r) != sizeof r) break;
+            continue;
+        }
+        if (job.kind == kJobV3FreshScript) {
+            // A session of its own for the read: keys made and the engine
+            // probed in the timed part, as a new handle does.
+            const double cpu = cpu_ms();
+            const auto start = Clock::now();
+            void* fresh = netsnmp_open(true);
+            r.items = fresh != nullptr ? replay(fresh, script, &checksum) : -1;
+            if (fresh != nullptr) snmp_sess_close(fresh);
+            r.wall_ms = ms_between(start, Clock::now());
+            r.cpu_ms = cpu_ms() - cpu;
             if (::write(out, &r, sizeof r) != sizeof r) break;
             continue;
         }
@@ -924,13 +937,17 @@ int status_mode(int rounds, bool show) {
     // The sessions open (SNMPv3: its engine probe) outside the rounds.
     if (worker.run(kJobV1Script, 1).items != steps || worker.run(kJobV3Script, 1).items != steps)
         return std::fprintf(stderr, "Net-SNMP replay failed\n"), 1;
-    TwoSides v1, v3;
+    TwoSides v1, v3, v3_fresh;
     for (int round = 0; round < rounds; ++round) {
         for (const bool over_v3 : {false, true}) {
             if (!run(over_v3, false, &wall, &cpu)) return 1;
             const Result r = worker.run(over_v3 ? kJobV3Script : kJobV1Script, 1);
             if (r.items != steps) return std::fprintf(stderr, "Net-SNMP replay: %ld of %ld\n", r.items, steps), 1;
             (over_v3 ? v3 : v1).add(wall, cpu, r.wall_ms, r.cpu_ms, 1.0);
+            if (!over_v3) continue;
+            const Result f = worker.run(kJobV3FreshScript, 1);
+            if (f.items != steps) return std::fprintf(stderr, "Net-SNMP replay: %ld of %ld\n", f.items, steps), 1;
+            v3_fresh.add(wall, cpu, f.wall_ms, f.cpu_ms, 1.0);
         }
     }
     std::printf("zil status (open, printer, 6 tables, options) of the simulated printer's data, %zu bytes of report;\n"
@@ -939,6 +956,7 @@ int status_mode(int rounds, bool show) {
                 printed, steps, v1_requests.size(), v3_datagrams, rounds);
     v1.print("SNMPv1, zil status", "SNMPv1, Net-SNMP session", "read", "ms");
     v3.print("SNMPv3, zil status", "SNMPv3, Net-SNMP session", "read", "ms");
+    v3_fresh.print("SNMPv3, zil status", "SNMPv3, Net-SNMP session opened for the read", "read", "ms");
     ratio_line("wall, SNMPv3 / SNMPv1 (ours)", v3.ours_wall, v1.ours_wall);
     return 0;
 }
