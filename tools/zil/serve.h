@@ -12,7 +12,13 @@ struct ServeOptions {
     std::string listen = "127.0.0.1:9631";  // ADDRESS:PORT or [IPV6]:PORT; port 0 picks a free one
     std::string config_path;                // empty: SNMPv1 with the community "public"
     int workers = 16;                       // probes at once; more get 503 at once
+    std::string web_config_path;            // TLS and basic authentication; empty: plain HTTP, open
 };
+
+// A connection has this long to send its request line and headers (and any
+// pause in a request may last as long); it is then closed. Connections wait
+// on threads of their own, never on the probe workers.
+constexpr int kRequestHeaderSeconds = 5;
 
 // Serves until a stop request (SIGINT or SIGTERM; on Windows Ctrl-C,
 // Ctrl-Break or the console closing). Start-up problems and one line per failed

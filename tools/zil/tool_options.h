@@ -50,6 +50,7 @@ struct ToolOptions {
     std::string listen = "127.0.0.1:9631";
     std::string config_path;              // SNMP settings of the probes; empty: SNMPv1, "public"
     std::int32_t workers = 16;            // probes at once
+    std::string web_config_path;          // TLS and basic authentication (exporter-toolkit format)
 };
 
 struct ParseResult {
