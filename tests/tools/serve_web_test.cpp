@@ -119,9 +119,15 @@ TEST_F(WebConfigTest, KeysOfTheFile) {
     ASSERT_TRUE(parse(std::string("basic_auth_users:\n  ") + kUser + ": " + hash_ + "\n", &config, &error));
     EXPECT_FALSE(config.tls());
 
-    EXPECT_TRUE(zil_tool::password_matches(hash_, kPassword));
-    for (const char* wrong : {"", "s3cret", "s3cret horse ", "S3cret horse"})
-        EXPECT_FALSE(zil_tool::password_matches(hash_, wrong)) << wrong;
+    // The second check of a match comes from what the first remembered; a
+    // wrong password after it still fails, and so does the right one against
+    // another hash.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(zil_tool::password_matches(hash_, kPassword));
+        for (const char* wrong : {"", "s3cret", "s3cret horse ", "S3cret horse"})
+            EXPECT_FALSE(zil_tool::password_matches(hash_, wrong)) << wrong;
+        EXPECT_FALSE(zil_tool::password_matches(bcrypt("another"), kPassword));
+    }
 }
 
 TEST_F(WebConfigTest, RefusalsNameTheFileAndTheFault) {

@@ -45,7 +45,9 @@ bool parse_web_config(const std::string& text, const std::string& source, const 
 std::unique_ptr<httplib::Server> make_http_server(const WebConfig& config, std::string* error);
 
 // Whether `password` hashes to `hash` (a bcrypt hash of the file). The
-// comparison takes the same time wherever the texts differ.
+// comparison takes the same time wherever the texts differ. A match is
+// remembered by a digest, so that the next check of the same pair costs no
+// bcrypt round.
 bool password_matches(const std::string& hash, const std::string& password);
 
 }  // namespace zil_tool

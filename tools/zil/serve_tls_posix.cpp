@@ -4,13 +4,17 @@
 #include <httplib.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/sha.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <yaml-cpp/yaml.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <new>
+#include <set>
 #include <sstream>
 
 namespace zil_tool {
@@ -188,12 +192,33 @@ std::unique_ptr<httplib::Server> make_http_server(const WebConfig& config, std::
 }
 
 bool password_matches(const std::string& hash, const std::string& password) {
+    // bcrypt is slow on purpose, tens of milliseconds a check: passwords that
+    // matched are remembered by a digest of hash and password (never the
+    // password), so that every scrape does not pay it again.
+    using Digest = std::array<unsigned char, SHA256_DIGEST_LENGTH>;
+    static std::mutex mutex;
+    static std::set<Digest> matched;
+    Digest digest{};
+    std::string keyed = hash + '\0' + password;
+    const bool digested = SHA256(reinterpret_cast<const unsigned char*>(keyed.data()), keyed.size(), digest.data()) !=
+                          nullptr;
+    OPENSSL_cleanse(keyed.data(), keyed.size());
+    if (digested) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (matched.count(digest) != 0) return true;
+    }
+
     auto data = std::unique_ptr<crypt_data>(new (std::nothrow) crypt_data{});
     if (!data) return false;
     const char* out = crypt_r(password.c_str(), hash.c_str(), data.get());
     const bool same = out != nullptr && out[0] == '$' && std::strlen(out) == hash.size() &&
                       CRYPTO_memcmp(out, hash.data(), hash.size()) == 0;
     OPENSSL_cleanse(data.get(), sizeof(crypt_data));
+    if (same && digested) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (matched.size() >= 256) matched.clear();
+        matched.insert(digest);
+    }
     return same;
 }
 
