@@ -64,6 +64,7 @@ StatusReport sample_report() {
     ZilInputTrayInfo tray{};
     set_text(tray.name, "Tray 1");
     set_text(tray.media_name, "A4");
+    tray.type = 3;
     tray.capacity_unit = 8;
     tray.max_capacity = 250;
     tray.current_level = -3;
@@ -71,6 +72,7 @@ StatusReport sample_report() {
     ZilInputTrayInfo manual = tray;
     set_text(manual.name, "Manual");
     set_text(manual.media_name, "");
+    manual.type = 5;
     manual.max_capacity = -1;
     manual.current_level = 20;
     manual.status = 9;
@@ -178,11 +180,11 @@ TEST(ExpositionTest, SeriesOfAFullReport) {
         "zil_supply_max_capacity{index=\"5\",description=\"Empty max\",unit=\"sheets\"} 0",
         "zil_supply_level_ratio{index=\"6\",description=\"Over\\\\full\",unit=\"99\"} 1",
         "zil_supply_level_ratio{index=\"7\",description=\"Caf\xC3\xA9 \xEF\xBF\xBD end\",unit=\"percent\"} 0.5",
-        "zil_input_tray_max_capacity{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\"} 250",
-        "zil_input_tray_some_remaining{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\"} 1",
-        "zil_input_tray_status{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\"} 0",
-        "zil_input_tray_level{index=\"2\",name=\"Manual\",media_name=\"\",unit=\"sheets\"} 20",
-        "zil_input_tray_status{index=\"2\",name=\"Manual\",media_name=\"\",unit=\"sheets\"} 9",
+        "zil_input_tray_max_capacity{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\",type=\"sheetFeedAutoRemovableTray\"} 250",
+        "zil_input_tray_some_remaining{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\",type=\"sheetFeedAutoRemovableTray\"} 1",
+        "zil_input_tray_status{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\",type=\"sheetFeedAutoRemovableTray\"} 0",
+        "zil_input_tray_level{index=\"2\",name=\"Manual\",media_name=\"\",unit=\"sheets\",type=\"sheetFeedManual\"} 20",
+        "zil_input_tray_status{index=\"2\",name=\"Manual\",media_name=\"\",unit=\"sheets\",type=\"sheetFeedManual\"} 9",
         "zil_output_tray_status{index=\"1\",name=\"Face down\"} 4",
         "zil_alerts{severity=\"critical\"} 1",
         "zil_alerts{severity=\"warning\"} 2",

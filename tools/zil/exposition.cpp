@@ -113,7 +113,8 @@ void input_tray_series(ExpositionWriter& w, const std::vector<ZilInputTrayInfo>&
         w.sample({{"index", position(i)},
                   {"name", text(t.name)},
                   {"media_name", text(t.media_name)},
-                  {"unit", unit_label(t.capacity_unit)}},
+                  {"unit", unit_label(t.capacity_unit)},
+                  {"type", word_or_number(input_type_name(t.type), t.type)}},
                  v);
     };
     level_series(
