@@ -35,9 +35,10 @@ constexpr char kSentenceType[] = "text/plain; charset=utf-8";
 constexpr char kTimeoutHeader[] = "X-Prometheus-Scrape-Timeout-Seconds";
 constexpr double kDefaultBudgetSeconds = 10;  // Prometheus' own default scrape time-out
 constexpr double kMaxBudgetSeconds = 120;
-// Connections are read on threads of their own, up to this many at once
-// (more wait for one): idle or slow clients hold these, never a probe
-// worker, and each for at most kRequestHeaderSeconds at a time.
+// Connections are read on threads of their own, up to this many beyond the
+// probe workers (whose requests hold one each while they wait): idle or slow
+// clients hold these, never a probe worker, each for at most
+// kRequestHeaderSeconds at a time. More connections wait for a thread.
 constexpr std::size_t kConnectionThreads = 512;
 
 // ------------------------------------------------------------- listen address
@@ -258,16 +259,17 @@ std::string index_page(const ServeConfig& config) {
 // ------------------------------------------------------------- connections
 
 // The HTTP library's task queue: each accepted connection runs on a thread
-// of its own, started when none is free, up to kConnectionThreads.
+// of its own, started when none is free, up to `max_threads`.
 class ConnectionQueue : public httplib::TaskQueue {
 public:
+    explicit ConnectionQueue(std::size_t max_threads) : max_threads_(max_threads) {}
     ~ConnectionQueue() override { shutdown(); }
 
     void enqueue(std::function<void()> fn) override {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             jobs_.push_back(std::move(fn));
-            if (idle_ == 0 && threads_.size() < kConnectionThreads) {
+            if (idle_ == 0 && threads_.size() < max_threads_) {
                 try {
                     threads_.emplace_back([this] { work(); });
                 } catch (const std::system_error&) {
@@ -306,6 +308,7 @@ private:
         }
     }
 
+    const std::size_t max_threads_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
@@ -565,7 +568,8 @@ int run_serve(const ServeOptions& options, std::ostream& err) {
         return 1;
     }
     httplib::Server& server = *made;
-    server.new_task_queue = [] { return new ConnectionQueue; };
+    const std::size_t connection_threads = static_cast<std::size_t>(options.workers) + kConnectionThreads;
+    server.new_task_queue = [connection_threads] { return new ConnectionQueue(connection_threads); };
     // One request per connection, which has kRequestHeaderSeconds to start
     // it and to send each further part.
     server.set_keep_alive_max_count(1);

@@ -23,8 +23,9 @@ constexpr int kRequestHeaderSeconds = 5;
 // Serves until a stop request (SIGINT or SIGTERM; on Windows Ctrl-C,
 // Ctrl-Break or the console closing). Start-up problems and one line per failed
 // probe go to `err`; the line "zil serve: listening on http://HOST:PORT/"
-// tells that it is ready. Returns 0 after a signal, 1 when it cannot start
-// (configuration, address in use) and 2 for option values out of range.
+// (https with TLS) tells that it is ready. Returns 0 after a signal, 1 when
+// it cannot start (configuration, web configuration, address in use) and 2
+// for option values out of range.
 int run_serve(const ServeOptions& options, std::ostream& err);
 
 }  // namespace zil_tool
