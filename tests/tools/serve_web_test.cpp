@@ -259,6 +259,10 @@ TEST_F(ServeWebTest, HttpsWithThePasswordOnly) {
     const Case cases[] = {
         {"the password", {"--cacert", ca, "-u", good, url + "/probe?target=127.0.0.2"}, 0, "zil_up 1\n"},
         {"the password, /metrics", {"--cacert", ca, "-u", good, url + "/metrics"}, 0, "zil_build_info{"},
+        // prometheus:s3cret horse, with the scheme in lower case as HTTP allows.
+        {"the scheme in lower case",
+         {"--cacert", ca, "-H", "Authorization: basic cHJvbWV0aGV1czpzM2NyZXQgaG9yc2U=", url + "/metrics"}, 0,
+         "zil_build_info{"},
         {"a wrong password", {"--cacert", ca, "-u", std::string(kUser) + ":wrong", url + "/metrics"}, 0,
          "This exporter needs a user name and password.\n\n401\n"},
         {"an unknown user", {"--cacert", ca, "-u", std::string("nobody:") + kPassword, url + "/"}, 0,

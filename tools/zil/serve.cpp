@@ -6,6 +6,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -269,7 +270,9 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             jobs_.push_back(std::move(fn));
-            if (idle_ == 0 && threads_.size() < max_threads_) {
+            // Every waiting connection needs a free thread: one that is idle
+            // but already promised to an earlier connection does not count.
+            if (jobs_.size() > idle_ && threads_.size() < max_threads_) {
                 try {
                     threads_.emplace_back([this] { work(); });
                 } catch (const std::system_error&) {
@@ -438,11 +441,12 @@ private:
     // does not tell which users exist.
     bool authorized(const httplib::Request& req) const {
         const std::string header = req.get_header_value("Authorization");
-        constexpr char kScheme[] = "Basic ";
+        constexpr char kScheme[] = "basic ";  // any case, as HTTP's schemes
         std::string credentials;
-        if (header.compare(0, sizeof kScheme - 1, kScheme) != 0 ||
-            !base64_decode(header.substr(sizeof kScheme - 1), &credentials))
-            return false;
+        if (header.size() < sizeof kScheme - 1) return false;
+        for (std::size_t i = 0; i < sizeof kScheme - 1; ++i)
+            if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) return false;
+        if (!base64_decode(header.substr(sizeof kScheme - 1), &credentials)) return false;
         const std::size_t colon = credentials.find(':');
         if (colon == std::string::npos || credentials.find('\0') != std::string::npos) return false;
         const auto user = web_.users.find(credentials.substr(0, colon));
