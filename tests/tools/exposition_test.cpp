@@ -64,6 +64,7 @@ StatusReport sample_report() {
     ZilInputTrayInfo tray{};
     set_text(tray.name, "Tray 1");
     set_text(tray.media_name, "A4");
+    tray.type = 3;
     tray.capacity_unit = 8;
     tray.max_capacity = 250;
     tray.current_level = -3;
@@ -71,6 +72,7 @@ StatusReport sample_report() {
     ZilInputTrayInfo manual = tray;
     set_text(manual.name, "Manual");
     set_text(manual.media_name, "");
+    manual.type = 5;
     manual.max_capacity = -1;
     manual.current_level = 20;
     manual.status = 9;
@@ -178,11 +180,11 @@ TEST(ExpositionTest, SeriesOfAFullReport) {
         "zil_supply_max_capacity{index=\"5\",description=\"Empty max\",unit=\"sheets\"} 0",
         "zil_supply_level_ratio{index=\"6\",description=\"Over\\\\full\",unit=\"99\"} 1",
         "zil_supply_level_ratio{index=\"7\",description=\"Caf\xC3\xA9 \xEF\xBF\xBD end\",unit=\"percent\"} 0.5",
-        "zil_input_tray_max_capacity{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\"} 250",
-        "zil_input_tray_some_remaining{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\"} 1",
-        "zil_input_tray_status{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\"} 0",
-        "zil_input_tray_level{index=\"2\",name=\"Manual\",media_name=\"\",unit=\"sheets\"} 20",
-        "zil_input_tray_status{index=\"2\",name=\"Manual\",media_name=\"\",unit=\"sheets\"} 9",
+        "zil_input_tray_max_capacity{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\",type=\"sheetFeedAutoRemovableTray\"} 250",
+        "zil_input_tray_some_remaining{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\",type=\"sheetFeedAutoRemovableTray\"} 1",
+        "zil_input_tray_status{index=\"1\",name=\"Tray 1\",media_name=\"A4\",unit=\"sheets\",type=\"sheetFeedAutoRemovableTray\"} 0",
+        "zil_input_tray_level{index=\"2\",name=\"Manual\",media_name=\"\",unit=\"sheets\",type=\"sheetFeedManual\"} 20",
+        "zil_input_tray_status{index=\"2\",name=\"Manual\",media_name=\"\",unit=\"sheets\",type=\"sheetFeedManual\"} 9",
         "zil_output_tray_status{index=\"1\",name=\"Face down\"} 4",
         "zil_alerts{severity=\"critical\"} 1",
         "zil_alerts{severity=\"warning\"} 2",
@@ -249,14 +251,117 @@ TEST(ExpositionTest, FailedPartsAreLeftOutAndTheProbeIsDown) {
     r.options.refresh_status = ZIL_E_TIMEOUT;
     EXPECT_TRUE(zil_tool::probe_up(ProbeOutcome{&r, 0}));
 
-    // Not opened: the two series every page has, nothing else.
-    const std::string page = zil_tool::probe_page(ProbeOutcome{nullptr, 2});
+    // Not opened: the two series every page has and the reason, nothing else.
+    const std::string page = zil_tool::probe_page(ProbeOutcome{nullptr, 2, "timeout"});
     EXPECT_EQ(page,
               "# HELP zil_up 1 when the printer answered every read and is a supported model, else 0.\n"
               "# TYPE zil_up gauge\nzil_up 0\n"
               "# HELP zil_probe_duration_seconds How long the probe of the printer took.\n"
-              "# TYPE zil_probe_duration_seconds gauge\nzil_probe_duration_seconds 2\n");
+              "# TYPE zil_probe_duration_seconds gauge\nzil_probe_duration_seconds 2\n"
+              "# HELP zil_probe_error_info Why zil_up is 0: resolve, timeout, unsupported, snmpv3, time_budget, "
+              "read or error; the value is always 1.\n"
+              "# TYPE zil_probe_error_info gauge\nzil_probe_error_info{reason=\"timeout\"} 1\n");
     expect_promtool_accepts(page);
+}
+
+// Options and storage tell who the printer is; a printer that fails them is
+// still up, without those series.
+StatusReport identity_report() {
+    StatusReport r = sample_report();
+    r.options.refresh_status = ZIL_OK;
+    auto option = [](const char* name, zil_tool::OptionValue::Kind kind, std::int32_t number, const char* text) {
+        zil_tool::OptionValue v;
+        v.name = name;
+        v.kind = kind;
+        v.number = number;
+        v.text = text;
+        return v;
+    };
+    using K = zil_tool::OptionValue;
+    r.options.device = {option("SysName", K::Text, 0, "floor-2 \"east\" \\ copy"),
+                        option("PrinterRomVersion", K::Text, 0, "Printer Controller v2.10.3 - Processor"),
+                        option("PrinterRomVersionMajor", K::Integer, 2, ""),
+                        option("PrinterRomVersionMinor", K::Integer, 10, ""),
+                        option("PrinterRomVersionRevision", K::Integer, 3, ""),
+                        option("MemorySizeInKByte", K::Integer, 262144, ""),
+                        option("NetWareSAPUnitName", K::Text, 0, ""),
+                        option("Scanner", K::Boolean, 1, ""),
+                        option("DuplexModule", K::Boolean, 0, "")};
+    // A failed read leaves its label out, never a stale value.
+    zil_tool::OptionValue copier = option("Copier", K::Boolean, 1, "");
+    copier.status = ZIL_E_NOT_SUPPORTED;
+    r.options.device.push_back(copier);
+    r.storage.status = ZIL_OK;
+    ZilStorageInfo ram{};
+    ram.type = 2;
+    ram.allocation_units = 1024;
+    ram.size = 3000000;  // 3 GB: past 32 bits once in bytes
+    set_text(ram.description, "Physical memory");
+    ZilStorageInfo unknown{};
+    unknown.type = 0;
+    unknown.allocation_units = -1;
+    unknown.size = 10;
+    set_text(unknown.description, "No unit");
+    ZilStorageInfo disk{};
+    disk.type = 4;
+    disk.allocation_units = 4096;
+    disk.size = 0;
+    set_text(disk.description, "Disk");
+    r.storage.records = {ram, unknown, disk};
+    return r;
+}
+
+TEST(ExpositionTest, WhoThePrinterIs) {
+    const StatusReport r = identity_report();
+    const std::string page = zil_tool::probe_page(ProbeOutcome{&r, 0.5});
+    const char* present[] = {
+        "zil_up 1",
+        "zil_printer_info{sys_name=\"floor-2 \\\"east\\\" \\\\ copy\",firmware=\"Printer Controller v2.10.3 - "
+        "Processor\",firmware_version=\"2.10.3\",netware_name=\"\"} 1",
+        "zil_printer_memory_bytes 268435456",
+        "zil_printer_has{part=\"scanner\"} 1",
+        "zil_printer_has{part=\"duplex_module\"} 0",
+        "zil_storage_size_bytes{index=\"1\",type=\"RAM\",description=\"Physical memory\"} 3072000000",
+        "zil_storage_size_bytes{index=\"3\",type=\"fixed disk\",description=\"Disk\"} 0",
+    };
+    for (const char* line : present) EXPECT_TRUE(has_line(page, line)) << line << "\n" << page;
+    for (const char* text : {"part=\"copier\"", "zil_storage_size_bytes{index=\"2\"", "zil_probe_error_info"})
+        EXPECT_EQ(page.find(text), std::string::npos) << text << "\n" << page;
+    expect_families_declared(page);
+    expect_promtool_accepts(page);
+
+    // The identity parts failing: still up, their series gone, the rest kept.
+    for (const bool storage_fails : {false, true}) {
+        StatusReport spoilt = identity_report();
+        (storage_fails ? spoilt.storage.status : spoilt.options.refresh_status) = ZIL_E_TIMEOUT;
+        const std::string down = zil_tool::probe_page(ProbeOutcome{&spoilt, 0.5});
+        EXPECT_TRUE(has_line(down, "zil_up 1")) << down;
+        EXPECT_EQ(down.find(storage_fails ? "zil_storage_size_bytes" : "zil_printer_info"), std::string::npos);
+        EXPECT_NE(down.find(storage_fails ? "zil_printer_info" : "zil_storage_size_bytes"), std::string::npos);
+    }
+}
+
+TEST(ExpositionTest, ErrorReasonAndBuildInfo) {
+    // Only a page that is down names a reason; one without a known reason says "error".
+    const StatusReport r = sample_report();
+    EXPECT_EQ(zil_tool::probe_page(ProbeOutcome{&r, 1, nullptr}).find("zil_probe_error_info"), std::string::npos);
+    StatusReport cut = sample_report();
+    cut.alerts.status = ZIL_E_TIMEOUT;
+    EXPECT_TRUE(has_line(zil_tool::probe_page(ProbeOutcome{&cut, 1, "read"}), "zil_probe_error_info{reason=\"read\"} 1"));
+    EXPECT_TRUE(has_line(zil_tool::probe_page(ProbeOutcome{nullptr, 1, nullptr}),
+                         "zil_probe_error_info{reason=\"error\"} 1"));
+
+    const std::string info = zil_tool::build_info_text({"1.2.3", "5.9.3", "3.0.\"x\""});
+    EXPECT_EQ(info,
+              "# HELP zil_build_info The exporter's version and the Net-SNMP and OpenSSL it was built with; the "
+              "value is always 1.\n# TYPE zil_build_info gauge\n"
+              "zil_build_info{version=\"1.2.3\",netsnmp=\"5.9.3\",openssl=\"3.0.\\\"x\\\"\"} 1\n");
+    expect_promtool_accepts(info);
+    // The build's own versions, as zil --version names them.
+    const zil_tool::BuildVersions v = zil_tool::build_versions();
+    EXPECT_FALSE(v.zil.empty() || v.netsnmp.empty() || v.openssl.empty());
+    EXPECT_EQ(zil_tool::version_text(),
+              "zil (libzil) " + v.zil + "\nbuilt with Net-SNMP " + v.netsnmp + " and OpenSSL " + v.openssl + "\n");
 }
 
 TEST(ExpositionTest, EmptyTablesKeepTheAlertCounts) {

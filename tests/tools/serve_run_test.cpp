@@ -5,8 +5,15 @@
 // 503, a bad module file stops the start, and signals stop it cleanly.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <arpa/inet.h>
 
 #include <httplib.h>
 
@@ -178,14 +185,18 @@ TEST_F(ServeRunTest, PagesOfBothPrintersPassPromtool) {
     const PageCase cases[] = {
         {"/probe?target=127.0.0.2",
          {"zil_up 1\n", "# TYPE zil_supply_level gauge\n", black, "\"} 600\n", "zil_printer_status 3\n",
+          "zil_printer_info{sys_name=\"", "zil_storage_size_bytes{index=\"1\"",
           "zil_printer_detected_error{condition=\"inputTrayMissing\"} 1\n", "zil_input_tray_level{index=\"1\"",
           "zil_alerts{severity=\"critical\"}", "zil_alert_info{index=\"1\"", "zil_device_status{index=\"1\"",
           "zil_output_tray_status{index=\"1\""}},
         {"/probe?target=127.0.0.3&module=public", {"zil_up 1\n", black, "\"} 300\n"}},
         {"/probe?target=127.0.0.2&module=v3", {"zil_up 1\n", black, "\"} 600\n"}},
-        {"/probe?target=127.0.0.9&timeout=1", {"zil_up 0\n", "zil_probe_duration_seconds "}},
+ {"/probe?target=127.0.0.9&timeout=1",
+         {"zil_up 0\n", "zil_probe_duration_seconds ", "zil_probe_error_info{reason=\"timeout\"} 1\n"}},
         {"/metrics",
-         {"zil_exporter_probes_total ", "zil_exporter_probe_duration_seconds_bucket{le=\"+Inf\"} ",
+         {"zil_build_info{version=\"" ZIL_PROJECT_VERSION "\",netsnmp=\"" ZIL_EXPECTED_NETSNMP_VERSION
+          "\",openssl=\"" ZIL_EXPECTED_OPENSSL_VERSION "\"} 1\n",
+          "zil_exporter_probes_total ", "zil_exporter_probe_duration_seconds_bucket{le=\"+Inf\"} ",
           "zil_exporter_probe_errors_total{reason=\"open\"} 1\n", "zil_exporter_workers 16\n"}},
     };
     for (const PageCase& c : cases) {
@@ -234,6 +245,13 @@ TEST_F(ServeRunTest, BadRequestsGetASentence) {
         {"/probe?target=127.0.0.2", {{"X-Prometheus-Scrape-Timeout-Seconds", "-1"}}, 400,
          "The X-Prometheus-Scrape-Timeout-Seconds header must be a number of seconds above 0.\n"},
         {"/elsewhere", {}, 404, "Not found: the pages are /, /probe and /metrics.\n"},
+        // Control characters, once percent-decoded, never reach the address or module checks.
+        {"/probe?target=127.0.0.40%00.evil", {}, 400,
+         "The target parameter holds a control character (a NUL or another below space), which no target, module "
+         "or timeout has.\n"},
+        {"/probe?target=127.0.0.2&module=public%0A", {}, 400, "The module parameter holds a control character"},
+        {"/probe?target=127.0.0.2&timeout=5%7F", {}, 400, "The timeout parameter holds a control character"},
+        {"/probe?target=127.0.0.2&x%09y=1", {}, 400, "The x"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -322,6 +340,64 @@ TEST_F(ServeRunTest, FullPoolAnswers503AtOnce) {
     // The worker is free again.
     EXPECT_TRUE(contains(get(9632, "/probe?target=127.0.0.2").body, "zil_up 1\n"));
     EXPECT_TRUE(contains(get(9632, "/metrics").body, "zil_exporter_requests_refused_total{reason=\"busy\"} 1\n"));
+}
+
+// Connections that send nothing wait on threads of their own: a probe is
+// answered within its budget while hundreds are open, and the server closes
+// them after its limit.
+TEST_F(ServeRunTest, IdleConnectionsHoldNoProbeWorker) {
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    const int count = static_cast<int>(std::min<rlim_t>(300, files.rlim_cur > 100 ? files.rlim_cur - 100 : 0));
+    ASSERT_GE(count, 100) << "too few file descriptors for the test";
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(kPort);
+    ::inet_pton(AF_INET, kExporter, &to.sin_addr);
+    std::vector<int> idle;
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        idle.push_back(fd);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0) << i;
+    }
+    // Before the fix the probe waited some 73 s for the 300 to time out.
+    const auto start = std::chrono::steady_clock::now();
+    httplib::Client client(kExporter, kPort);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    const auto res = client.Get("/probe?target=127.0.0.2&timeout=5");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(res) << "no answer within 10 s with " << count << " idle connections";
+    EXPECT_EQ(res->status, 200);
+    EXPECT_TRUE(contains(res->body, "zil_up 1\n")) << res->body;
+    EXPECT_LT(seconds, 10.0);
+
+    // The server closes each idle connection: end of stream, within a bound.
+    int closed = 0;
+    for (const int fd : idle) {
+        pollfd p{fd, POLLIN, 0};
+        char byte = 0;
+        if (::poll(&p, 1, 15000) == 1 && ::recv(fd, &byte, 1, 0) <= 0) ++closed;
+        ::close(fd);
+    }
+    EXPECT_EQ(closed, count);
+    EXPECT_TRUE(contains(get(kPort, "/probe?target=127.0.0.2").body, "zil_up 1\n"));
+}
+
+// The listening socket takes the system's backlog (net.core.somaxconn of the
+// namespace), which ss shows as Send-Q of a listening socket.
+TEST_F(ServeRunTest, ListenBacklogIsTheSystemsOwn) {
+    const std::string somaxconn = zil_test::read_file("/proc/sys/net/core/somaxconn");
+    ASSERT_FALSE(somaxconn.empty());
+    const CommandResult r = zil_test::run_command(
+        {"ss", "-ltnH", "sport = :" + std::to_string(kPort)}, kWaitMs, netns_->name());
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::istringstream columns(r.output);
+    std::string state, recv_q, send_q;
+    columns >> state >> recv_q >> send_q;
+    EXPECT_EQ(state, "LISTEN") << r.output;
+    EXPECT_EQ(send_q, somaxconn.substr(0, somaxconn.find('\n'))) << r.output;
 }
 
 TEST_F(ServeRunTest, StartUpRefusals) {

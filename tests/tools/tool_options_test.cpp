@@ -137,23 +137,29 @@ TEST(ToolOptions, DoubleDashBeforeTheCommandAndPollOptions) {
 
 TEST(ToolOptions, ServeOptionsAndSnmpSettingsOnlyFromItsFile) {
     ToolOptions o;
-    ASSERT_TRUE(parse({"serve", "--listen", "[::1]:9700", "--config", "m.conf", "--workers=3"}, &o).ok);
+    ASSERT_TRUE(
+        parse({"serve", "--listen", "[::1]:9700", "--config", "m.conf", "--workers=3", "--web-config", "web.yml"}, &o)
+            .ok);
     EXPECT_EQ(o.command, Command::Serve);
     EXPECT_EQ(o.listen, "[::1]:9700");
     EXPECT_EQ(o.config_path, "m.conf");
     EXPECT_EQ(o.workers, 3);
+    EXPECT_EQ(o.web_config_path, "web.yml");
     EXPECT_TRUE(check_options(o).ok);
     ToolOptions d;
     ASSERT_TRUE(parse({"serve"}, &d).ok);
     EXPECT_EQ(d.listen, "127.0.0.1:9631");
     EXPECT_TRUE(d.config_path.empty());
     EXPECT_EQ(d.workers, 16);
+    EXPECT_TRUE(d.web_config_path.empty());
 
     for (const auto& [args, sentence] :
          {std::pair<std::vector<std::string>, const char*>{{"serve", "h"}, "too many operands"},
           {{"serve", "--workers", "0"}, "--workers must be a number from 1 to 1024"},
           {{"status", "h", "--listen", "127.0.0.1:1"}, "belong to 'zil serve'"},
-          {{"poll", "h", "--config", "f"}, "belong to 'zil serve'"}}) {
+          {{"poll", "h", "--config", "f"}, "belong to 'zil serve'"},
+          {{"status", "h", "--web-config", "web.yml"}, "belong to 'zil serve'"},
+          {{"serve", "--web-config", ""}, "--web-config needs a file name"}}) {
         ToolOptions r;
         const ParseResult result = parse(args, &r);
         EXPECT_FALSE(result.ok) << sentence;

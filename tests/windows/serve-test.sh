@@ -3,7 +3,8 @@
 # series and values of the Linux exporter (tests/fixtures/printer_probe.prom,
 # which the Linux tests hold to as well), promtool accepts its pages, and
 # Ctrl-C (wine turns SIGINT into the console's Ctrl-C event) stops it
-# cleanly with status 0.
+# cleanly with status 0. --web-config, which needs TLS that the Windows
+# build lacks, stops the start with a sentence.
 #
 #   serve-test.sh PREFIX zil.exe SCRATCH_DIR
 # wine-run starts the printer and the exporter in a namespace and runs this
@@ -50,4 +51,14 @@ if ((rc != 0)); then
   exit 1
 fi
 grep -q "^zil serve: stopped" <<<"$output" || { echo "serve-test: the exporter did not stop cleanly"; exit 1; }
+
+refused=$("$here/wine-run" "$prefix" "$program" serve --listen "127.0.0.1:$port" --web-config web.yml)
+rc=$?
+refused=${refused//$'\r'/}
+expected="zil: --web-config (TLS and basic authentication) is not available in the Windows build of zil; run the \
+exporter behind a TLS proxy, or on Linux."
+if ((rc != 1)) || [ "$refused" != "$expected" ]; then
+  printf 'serve-test: --web-config gave status %d and:\n%s\n' "$rc" "$refused"
+  exit 1
+fi
 echo "serve-test: ok"

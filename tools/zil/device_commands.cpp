@@ -503,6 +503,7 @@ int run_device_command(const ToolOptions& options, std::ostream& out, std::ostre
         ServeOptions serve;
         serve.listen = options.listen;
         serve.config_path = options.config_path;
+        serve.web_config_path = options.web_config_path;
         serve.workers = options.workers;
         return run_serve(serve, err);
     }

@@ -16,8 +16,11 @@ namespace zil_tool {
 
 namespace {
 
+// The parts a printer must answer to be up.
 constexpr StatusPart kProbeParts[] = {StatusPart::Printer,     StatusPart::InputTrays, StatusPart::OutputTrays,
                                       StatusPart::Toners,      StatusPart::Alerts,     StatusPart::Devices};
+// Read as well, for who the printer is; their failure only leaves them out.
+constexpr StatusPart kIdentityParts[] = {StatusPart::Storage, StatusPart::Options};
 
 // Label words are the MIBs' enumeration names, which is what users of other
 // SNMP exporters already match on; codes without a name stay numbers.
@@ -110,7 +113,8 @@ void input_tray_series(ExpositionWriter& w, const std::vector<ZilInputTrayInfo>&
         w.sample({{"index", position(i)},
                   {"name", text(t.name)},
                   {"media_name", text(t.media_name)},
-                  {"unit", unit_label(t.capacity_unit)}},
+                  {"unit", unit_label(t.capacity_unit)},
+                  {"type", word_or_number(input_type_name(t.type), t.type)}},
                  v);
     };
     level_series(
@@ -155,6 +159,63 @@ void device_series(ExpositionWriter& w, const std::vector<ZilDeviceInfo>& device
                   {"type", device_type_label(d.type)},
                   {"description", text(d.description)}},
                  d.status);
+    }
+}
+
+const OptionValue* find_option(const std::vector<OptionValue>& options, const char* name) {
+    for (const OptionValue& v : options)
+        if (v.name == name && v.status == ZIL_OK) return &v;
+    return nullptr;
+}
+
+std::string option_text(const std::vector<OptionValue>& options, const char* name) {
+    const OptionValue* v = find_option(options, name);
+    return v != nullptr && v->kind == OptionValue::Text ? v->text : std::string();
+}
+
+// Who the printer is, from the options block: what the library reads of the
+// device (sysName, the controller's hrDeviceDescr and its version numbers,
+// the NetWare name) and which parts it has.
+void identity_series(ExpositionWriter& w, const OptionsReport& o) {
+    std::string version;
+    for (const char* part : {"PrinterRomVersionMajor", "PrinterRomVersionMinor", "PrinterRomVersionRevision"}) {
+        const OptionValue* v = find_option(o.device, part);
+        if (v == nullptr) {
+            version.clear();
+            break;
+        }
+        version += (version.empty() ? "" : ".") + std::to_string(v->number);
+    }
+    w.family("zil_printer_info", "gauge",
+             "Who the printer is: sysName, the controller's description and version, the NetWare name; "
+             "the value is always 1.");
+    w.sample({{"sys_name", option_text(o.device, "SysName")},
+              {"firmware", option_text(o.device, "PrinterRomVersion")},
+              {"firmware_version", version},
+              {"netware_name", option_text(o.device, "NetWareSAPUnitName")}},
+             1);
+    if (const OptionValue* kib = find_option(o.device, "MemorySizeInKByte"); kib != nullptr && kib->number >= 0)
+        w.single("zil_printer_memory_bytes", "gauge", "hrMemorySize: the printer's memory, in bytes.",
+                 static_cast<double>(kib->number) * 1024);
+    // The library's own option names, snake-cased: what the printer has.
+    static constexpr std::pair<const char*, const char*> kParts[] = {
+        {"Scanner", "scanner"},          {"Copier", "copier"},           {"HardDisk", "hard_disk"},
+        {"DuplexModule", "duplex_module"}, {"InTrayMSI", "manual_feed_tray"}, {"InTrayEx1", "input_tray_ex1"},
+        {"InTrayEx3", "input_tray_ex3"}};
+    w.family("zil_printer_has", "gauge", "1 when the printer has the part, else 0.");
+    for (const auto& [option, label] : kParts)
+        if (const OptionValue* v = find_option(o.device, option); v != nullptr) w.sample({{"part", label}}, v->number);
+}
+
+void storage_series(ExpositionWriter& w, const std::vector<ZilStorageInfo>& areas) {
+    w.family("zil_storage_size_bytes", "gauge", "hrStorageSize times hrStorageAllocationUnits: the area's size in bytes.");
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        const ZilStorageInfo& s = areas[i];
+        if (s.size < 0 || s.allocation_units <= 0) continue;
+        w.sample({{"index", position(i)},
+                  {"type", word_or_number(storage_type_word(s.type), s.type)},
+                  {"description", text(s.description)}},
+                 static_cast<double>(s.size) * static_cast<double>(s.allocation_units));
     }
 }
 
@@ -232,6 +293,8 @@ void ExpositionWriter::single(const char* name, const char* type, const char* he
 bool probe_reads(StatusPart part) {
     for (const StatusPart p : kProbeParts)
         if (p == part) return true;
+    for (const StatusPart p : kIdentityParts)
+        if (p == part) return true;
     return false;
 }
 
@@ -247,14 +310,30 @@ std::string probe_page(const ProbeOutcome& outcome) {
     w.single("zil_up", "gauge", "1 when the printer answered every read and is a supported model, else 0.",
              probe_up(outcome) ? 1 : 0);
     w.single("zil_probe_duration_seconds", "gauge", "How long the probe of the printer took.", outcome.seconds);
+    if (!probe_up(outcome)) {
+        w.family("zil_probe_error_info", "gauge",
+                 "Why zil_up is 0: resolve, timeout, unsupported, snmpv3, time_budget, read or error; "
+                 "the value is always 1.");
+        w.sample({{"reason", outcome.error_reason != nullptr ? outcome.error_reason : "error"}}, 1);
+    }
     if (outcome.report == nullptr) return w.text();
     const StatusReport& r = *outcome.report;
+    if (r.options.refresh_status == ZIL_OK) identity_series(w, r.options);
     if (r.printer_status == ZIL_OK) printer_series(w, r.printer);
     if (r.toners.status == ZIL_OK) supply_series(w, r.toners.records);
     if (r.inputs.status == ZIL_OK) input_tray_series(w, r.inputs.records);
     if (r.outputs.status == ZIL_OK) output_tray_series(w, r.outputs.records);
     if (r.alerts.status == ZIL_OK) alert_series(w, r.alerts.records);
     if (r.devices.status == ZIL_OK) device_series(w, r.devices.records);
+    if (r.storage.status == ZIL_OK) storage_series(w, r.storage.records);
+    return w.text();
+}
+
+std::string build_info_text(const BuildVersions& versions) {
+    ExpositionWriter w;
+    w.family("zil_build_info", "gauge",
+             "The exporter's version and the Net-SNMP and OpenSSL it was built with; the value is always 1.");
+    w.sample({{"version", versions.zil}, {"netsnmp", versions.netsnmp}, {"openssl", versions.openssl}}, 1);
     return w.text();
 }
 

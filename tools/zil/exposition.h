@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "status_read.h"
+#include "version_text.h"
 
 namespace zil_tool {
 
@@ -44,17 +45,25 @@ std::string sample_value(double value);
 struct ProbeOutcome {
     const StatusReport* report = nullptr;
     double seconds = 0;
+    // Why the probe is not up, one stable word (see probe_error_reason); null
+    // when it is up.
+    const char* error_reason = nullptr;
 };
 
 // The parts a probe reads; the others are left out of the read.
 bool probe_reads(StatusPart part);
 
-// Whether the printer answered every part a probe reads (and so was opened,
-// which only a supported model is).
+// Whether the printer answered every part a probe needs (and so was opened,
+// which only a supported model is). The identity parts (storage, options)
+// are read too, but a printer that fails them is still up: their series are
+// left out.
 bool probe_up(const ProbeOutcome& outcome);
 
-// The /probe page: zil_up, zil_probe_duration_seconds and, for each part read
-// without failure, its series.
+// The /probe page: zil_up, zil_probe_duration_seconds, zil_probe_error_info
+// when not up and, for each part read without failure, its series.
 std::string probe_page(const ProbeOutcome& outcome);
+
+// zil_build_info{version=,netsnmp=,openssl=} 1, for /metrics.
+std::string build_info_text(const BuildVersions& versions);
 
 }  // namespace zil_tool

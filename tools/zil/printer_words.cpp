@@ -79,6 +79,14 @@ constexpr const char* kErrorBits[] = {
 
 // The MIBs' names.
 
+constexpr CodeWord kInputTypeNames[] = {{1, "other"},
+                                        {2, "unknown"},
+                                        {3, "sheetFeedAutoRemovableTray"},
+                                        {4, "sheetFeedAutoNonRemovableTray"},
+                                        {5, "sheetFeedManual"},
+                                        {6, "continuousRoll"},
+                                        {7, "continuousFanFold"}};
+
 constexpr CodeWord kUnitNames[] = {
     {1, "other"},          {2, "unknown"},     {3, "tenThousandthsOfInches"}, {4, "micrometers"},
     {7, "impressions"},    {8, "sheets"},      {11, "hours"},                 {12, "thousandthsOfOunces"},
@@ -116,6 +124,7 @@ const char* capacity_unit_name(std::int32_t code) { return find_word(kUnitNames,
 const char* alert_severity_name(std::int32_t code) { return find_word(kSeverityNames, code); }
 const char* alert_group_name(std::int32_t code) { return find_word(kAlertGroupNames, code); }
 const char* device_type_name(std::int32_t code) { return find_word(kDeviceTypeNames, code); }
+const char* input_type_name(std::int32_t code) { return find_word(kInputTypeNames, code); }
 const char* detected_error_name(std::size_t bit) {
     return bit < std::size(kErrorBitNames) ? kErrorBitNames[bit] : "";
 }

@@ -28,6 +28,7 @@ const char* capacity_unit_name(std::int32_t code);  // PrtCapacityUnitTC, PrtMar
 const char* alert_severity_name(std::int32_t code); // PrtAlertSeverityLevelTC
 const char* alert_group_name(std::int32_t code);    // PrtAlertGroupTC
 const char* device_type_name(std::int32_t code);    // hrDeviceTypes
+const char* input_type_name(std::int32_t code);     // PrtInputTypeTC
 // Bit `bit` of hrPrinterDetectedErrorState (0 is the high bit of the first
 // byte): "lowPaper" ... "overduePreventMaint"; "" past the last named bit.
 const char* detected_error_name(std::size_t bit);

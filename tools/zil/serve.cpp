@@ -6,12 +6,15 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cctype>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "exposition.h"
@@ -20,8 +23,10 @@
 #include "serve_config.h"
 #include "serve_platform.h"
 #include "serve_probe.h"
+#include "serve_tls.h"
 #include "text_form.h"
 #include "zil.h"
+#include "version_text.h"
 
 namespace zil_tool {
 
@@ -32,8 +37,11 @@ constexpr char kSentenceType[] = "text/plain; charset=utf-8";
 constexpr char kTimeoutHeader[] = "X-Prometheus-Scrape-Timeout-Seconds";
 constexpr double kDefaultBudgetSeconds = 10;  // Prometheus' own default scrape time-out
 constexpr double kMaxBudgetSeconds = 120;
-// Threads beyond the probe workers answer /metrics, / and the 503s at once.
-constexpr int kSpareThreads = 4;
+// Connections are read on threads of their own, up to this many beyond the
+// probe workers (whose requests hold one each while they wait): idle or slow
+// clients hold these, never a probe worker, each for at most
+// kRequestHeaderSeconds at a time. More connections wait for a thread.
+constexpr std::size_t kConnectionThreads = 512;
 
 // ------------------------------------------------------------- listen address
 
@@ -175,6 +183,50 @@ bool probe_budget(const httplib::Request& req, double* seconds, std::string* sen
 // Texts from the request in log lines and answers: no control characters.
 std::string shown_text(const std::string& text) { return display_text(text.c_str(), text.size() + 1); }
 
+bool has_control_character(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+// Standard base64 with padding; false for anything else.
+bool base64_decode(const std::string& text, std::string* out) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (text.size() % 4 != 0) return false;
+    out->clear();
+    std::uint32_t bits = 0;
+    int count = 0;
+    std::size_t padding = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '=') {
+            if (i + 2 < text.size()) return false;
+            ++padding;
+            continue;
+        }
+        if (padding > 0) return false;
+        const char* at = std::strchr(kAlphabet, c);
+        if (c == '\0' || at == nullptr) return false;
+        bits = (bits << 6) | static_cast<std::uint32_t>(at - kAlphabet);
+        if (++count == 4) {
+            out->push_back(static_cast<char>(bits >> 16));
+            out->push_back(static_cast<char>((bits >> 8) & 0xff));
+            out->push_back(static_cast<char>(bits & 0xff));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 3) {
+        out->push_back(static_cast<char>(bits >> 10));
+        out->push_back(static_cast<char>((bits >> 2) & 0xff));
+    } else if (count == 2) {
+        out->push_back(static_cast<char>(bits >> 4));
+    } else if (count != 0) {
+        return false;
+    }
+    return true;
+}
+
 std::string html_escape(const std::string& text) {
     std::string out;
     for (const char c : text) {
@@ -205,6 +257,69 @@ std::string index_page(const ServeConfig& config) {
            "metrics</li>\n"
            "<li><a href=\"metrics\">metrics</a>: the exporter's own metrics</li>\n</ul>\n</body></html>\n";
 }
+
+// ------------------------------------------------------------- connections
+
+// The HTTP library's task queue: each accepted connection runs on a thread
+// of its own, started when none is free, up to `max_threads`.
+class ConnectionQueue : public httplib::TaskQueue {
+public:
+    explicit ConnectionQueue(std::size_t max_threads) : max_threads_(max_threads) {}
+    ~ConnectionQueue() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(fn));
+            // Every waiting connection needs a free thread: one that is idle
+            // but already promised to an earlier connection does not count.
+            if (jobs_.size() > idle_ && threads_.size() < max_threads_) {
+                try {
+                    threads_.emplace_back([this] { work(); });
+                } catch (const std::system_error&) {
+                    // Out of threads: the ones running take the job.
+                }
+            }
+        }
+        wake_.notify_one();
+    }
+
+    void shutdown() override {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            threads.swap(threads_);
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads) t.join();
+    }
+
+private:
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            // Jobs left at the stop are run: each closes its connection.
+            if (jobs_.empty()) return;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const std::size_t max_threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
 
 // ------------------------------------------------------------- the pool
 
@@ -273,7 +388,6 @@ struct ProbeJob {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    bool unresolved = false;  // the host name gave no address
     ProbeResult result;
 };
 
@@ -281,15 +395,32 @@ struct ProbeJob {
 
 class Exporter {
 public:
-    Exporter(const ServeConfig& config, int workers, std::ostream& err)
-        : config_(config), workers_(workers), err_(err), pool_(workers) {}
+    Exporter(const ServeConfig& config, const WebConfig& web, int workers, std::ostream& err)
+        : config_(config), web_(web), workers_(workers), err_(err), pool_(workers) {}
 
     void install(httplib::Server& server) {
+        // Before any page: the password, then parameters a printer address or
+        // a module name never holds.
+        server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            if (!web_.users.empty() && !authorized(req)) {
+                answer_sentence(res, 401, "This exporter needs a user name and password.");
+                res.set_header("WWW-Authenticate", "Basic realm=\"zil exporter\", charset=\"UTF-8\"");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            for (const auto& [name, value] : req.params) {
+                if (!has_control_character(name) && !has_control_character(value)) continue;
+                refuse(res, 400, "The " + shown_text(name) +
+                                     " parameter holds a control character (a NUL or another below space), which "
+                                     "no target, module or timeout has.");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(index_page(config_), "text/html; charset=utf-8");
         });
         server.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(metrics_.page(pool_.busy(), workers_), kExpositionType);
+            res.set_content(build_info_ + metrics_.page(pool_.busy(), workers_), kExpositionType);
         });
         server.Get("/probe", [this](const httplib::Request& req, httplib::Response& res) { probe(req, res); });
         server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -306,6 +437,26 @@ public:
     }
 
 private:
+    // Basic authentication against the bcrypt hashes of the web configuration.
+    // An unknown user costs a hash as well, so that the time of the answer
+    // does not tell which users exist.
+    bool authorized(const httplib::Request& req) const {
+        const std::string header = req.get_header_value("Authorization");
+        constexpr char kScheme[] = "basic ";  // any case, as HTTP's schemes
+        std::string credentials;
+        if (header.size() < sizeof kScheme - 1) return false;
+        for (std::size_t i = 0; i < sizeof kScheme - 1; ++i)
+            if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) return false;
+        if (!base64_decode(header.substr(sizeof kScheme - 1), &credentials)) return false;
+        const std::size_t colon = credentials.find(':');
+        if (colon == std::string::npos || credentials.find('\0') != std::string::npos) return false;
+        const auto user = web_.users.find(credentials.substr(0, colon));
+        const std::string& hash = user != web_.users.end() ? user->second : web_.users.begin()->second;
+        const bool matches = password_matches(hash, credentials.substr(colon + 1));
+        std::fill(credentials.begin(), credentials.end(), '\0');
+        return matches && user != web_.users.end();
+    }
+
     void refuse(httplib::Response& res, int status, const std::string& sentence) {
         metrics_.refused(status == 503 ? "busy" : "bad_request");
         answer_sentence(res, status, sentence);
@@ -336,8 +487,8 @@ private:
         const bool taken = pool_.try_run([job, printer, shown, module, start, deadline]() mutable {
             ProbeResult result;
             printer.look_up();
-            const bool unresolved = printer.code() != kExitOk;
-            if (unresolved) {
+            if (printer.code() != kExitOk) {
+                result.unresolved = true;
                 result.failure = printer.sentence() + ".";
                 result.seconds = std::chrono::duration<double>(ProbeClock::now() - start).count();
             } else {
@@ -345,7 +496,6 @@ private:
             }
             std::lock_guard<std::mutex> lock(job->mutex);
             job->result = std::move(result);
-            job->unresolved = unresolved;
             job->done = true;
             job->finished.notify_all();
         });
@@ -367,7 +517,7 @@ private:
             result = &late;
             reason = "time_budget";
         } else if (!probe_up(result->outcome())) {
-            reason = job->unresolved        ? "resolve"
+            reason = result->unresolved     ? "resolve"
                      : result->out_of_time ? "time_budget"
                      : result->opened      ? "read"
                                            : "open";
@@ -378,11 +528,13 @@ private:
     }
 
     const ServeConfig& config_;
+    const WebConfig& web_;
     const int workers_;
     std::ostream& err_;
     std::mutex log_mutex_;
     ExporterMetrics metrics_;
     ProbePool pool_;
+    const std::string build_info_ = build_info_text(build_versions());
 };
 
 }  // namespace
@@ -404,20 +556,37 @@ int run_serve(const ServeOptions& options, std::ostream& err) {
         return 1;
     }
 
+    WebConfig web;
+    if (!options.web_config_path.empty() && !load_web_config(options.web_config_path, &web, &error)) {
+        err << "zil: " << error << ".\n";
+        return 1;
+    }
+
     ServePlatform platform;
     if (!platform.ok()) {
         err << "zil: " << platform.error() << ".\n";
         return 1;
     }
-    httplib::Server server;
-    const int threads = options.workers + kSpareThreads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    // One request per connection: an idle connection would hold a thread.
+    const std::unique_ptr<httplib::Server> made = make_http_server(web, &error);
+    if (!made) {
+        err << "zil: " << options.web_config_path << ": " << error << ".\n";
+        return 1;
+    }
+    httplib::Server& server = *made;
+    const std::size_t connection_threads = static_cast<std::size_t>(options.workers) + kConnectionThreads;
+    server.new_task_queue = [connection_threads] { return new ConnectionQueue(connection_threads); };
+    // One request per connection, which has kRequestHeaderSeconds to start
+    // it and to send each further part.
     server.set_keep_alive_max_count(1);
-    server.set_socket_options([](socket_t sock) { prepare_listen_socket(static_cast<std::intptr_t>(sock)); });
-    server.set_read_timeout(5);
+    server.set_keep_alive_timeout(kRequestHeaderSeconds);
+    std::intptr_t listen_socket = -1;
+    server.set_socket_options([&listen_socket](socket_t sock) {
+        listen_socket = static_cast<std::intptr_t>(sock);
+        prepare_listen_socket(listen_socket);
+    });
+    server.set_read_timeout(kRequestHeaderSeconds);
     server.set_write_timeout(5);
-    Exporter exporter(config, options.workers, err);
+    Exporter exporter(config, web, options.workers, err);
     exporter.install(server);
 
     const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
@@ -433,9 +602,13 @@ int run_serve(const ServeOptions& options, std::ostream& err) {
             exporter.log("module " + m.name + ": version 2c: its requests go out as SNMPv1, as the library sends "
                          "every community request");
     }
+    widen_listen_backlog(listen_socket);
     const std::string shown_host = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    exporter.log("listening on http://" + shown_host + ":" + std::to_string(bound) + "/ (" +
-                 std::to_string(options.workers) + " workers; modules " + config.module_names() + ")");
+    exporter.log(std::string("listening on ") + (web.tls() ? "https" : "http") + "://" + shown_host + ":" +
+                 std::to_string(bound) + "/ (" + std::to_string(options.workers) + " workers; modules " +
+                 config.module_names() + (web.users.empty() ? "" : "; basic authentication") + ")");
+    if (!web.users.empty() && !web.tls())
+        exporter.log("basic authentication without TLS: passwords cross the network in clear");
 
     std::atomic<bool> listen_done{false};
     std::thread watcher([&] {

@@ -33,4 +33,9 @@ private:
 // a second exporter on it fails to start rather than sharing it.
 void prepare_listen_socket(std::intptr_t socket);
 
+// Gives the bound, listening socket the system's usual backlog (SOMAXCONN):
+// the HTTP library listens with 5, so a burst of connections would wait for
+// TCP retries. -1 does nothing.
+void widen_listen_backlog(std::intptr_t socket);
+
 }  // namespace zil_tool

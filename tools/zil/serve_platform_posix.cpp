@@ -71,4 +71,9 @@ void prepare_listen_socket(std::intptr_t socket) {
     ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
+void widen_listen_backlog(std::intptr_t socket) {
+    // Listening again on a listening socket sets its backlog.
+    if (socket >= 0) ::listen(static_cast<int>(socket), SOMAXCONN);
+}
+
 }  // namespace zil_tool

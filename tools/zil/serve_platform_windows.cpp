@@ -69,4 +69,9 @@ void prepare_listen_socket(std::intptr_t socket) {
                  sizeof yes);
 }
 
+void widen_listen_backlog(std::intptr_t socket) {
+    // Winsock keeps the first backlog of a listening socket; asking costs nothing.
+    if (socket != -1) ::listen(static_cast<SOCKET>(socket), SOMAXCONN);
+}
+
 }  // namespace zil_tool

@@ -73,6 +73,23 @@ double seconds_since(ProbeClock::time_point start) {
 
 }  // namespace
 
+ProbeOutcome ProbeResult::outcome() const {
+    return ProbeOutcome{opened ? &report : nullptr, seconds, probe_error_reason(*this)};
+}
+
+const char* probe_error_reason(const ProbeResult& r) {
+    if (probe_up(ProbeOutcome{r.opened ? &r.report : nullptr, r.seconds})) return nullptr;
+    if (r.unresolved) return "resolve";
+    if (r.out_of_time) return "time_budget";
+    if (r.opened) return "read";
+    switch (r.open_status) {
+    case ZIL_E_TIMEOUT: return "timeout";
+    case ZIL_E_INVALID_ARG: return "unsupported";
+    case ZIL_E_SNMPV3: return "snmpv3";
+    default: return "error";
+    }
+}
+
 ProbeResult run_probe(const std::string& shown, const Destination& destination, const SnmpModule& module,
                       ProbeClock::time_point start, ProbeClock::time_point deadline) {
     ProbeResult result;
@@ -95,6 +112,7 @@ ProbeResult run_probe(const std::string& shown, const Destination& destination, 
     }
     status = opener.open(first_wait);
     if (status != ZIL_OK) {
+        result.open_status = status;
         result.failure = failure_message("cannot open the printer at " + shown, status);
         result.seconds = seconds_since(start);
         return result;

@@ -18,12 +18,20 @@ using ProbeClock = std::chrono::steady_clock;
 struct ProbeResult {
     bool opened = false;
     bool out_of_time = false;  // the budget ran out before every part was read
+    bool unresolved = false;   // the host name gave no address
+    std::int32_t open_status = ZIL_OK;  // of the opening that failed, when !opened
     StatusReport report;
     double seconds = 0;
     std::string failure;       // a sentence when the probe is not up; never holds a secret
 
-    ProbeOutcome outcome() const { return ProbeOutcome{opened ? &report : nullptr, seconds}; }
+    ProbeOutcome outcome() const;
 };
+
+// One word for why a probe is not up, for zil_probe_error_info: resolve (the
+// host name), timeout (no answer), unsupported (another model), snmpv3 (the
+// SNMPv3 user was refused), time_budget, read (a read after the opening
+// failed) or error; null when it is up.
+const char* probe_error_reason(const ProbeResult& result);
 
 // The library fixes the wait of each attempt when a printer is opened, so the
 // budget is shared out at that point: the opening, and each part read after

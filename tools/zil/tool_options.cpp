@@ -101,7 +101,7 @@ constexpr CommandWord kCommands[] = {
      "Each target is polled once, however often it is named. A progress bar goes to standard\n"
      "error when that is a terminal. Ctrl-C stops, prints what is done and exits 130.\n"
      "Exit code 0 when every target is a supported printer that answered, 1 otherwise."},
-    {"serve", Command::Serve, 0, 0, "[--listen ADDRESS:PORT] [--config FILE] [--workers N]",
+    {"serve", Command::Serve, 0, 0, "[--listen ADDRESS:PORT] [--config FILE] [--workers N] [--web-config FILE]",
      "a Prometheus exporter: /probe?target=ADDRESS reads one printer",
      "Serves HTTP at ADDRESS:PORT (default 127.0.0.1:9631). /probe?target=ADDRESS reads that\n"
      "printer and answers in the Prometheus text format (module=NAME picks an SNMP module of the\n"
@@ -364,6 +364,14 @@ constexpr OptionEntry kOptions[] = {
          s->check_option_given = true;
          return set_word(kStates, std::size(kStates), "--empty-tray", v, "ok, warning or critical", &o->empty_tray);
      }},
+    {"--web-config", "FILE", false, "Exporter", Command::Serve,
+     "TLS and basic authentication, in the Prometheus exporters' web configuration format",
+     [](ToolOptions* o, ParseState* s, const char* v) {
+         s->serve_option_given = true;
+         if (*v == '\0') return fail("--web-config needs a file name");
+         o->web_config_path = v;
+         return ParseResult{};
+     }},
 };
 
 // Whether `command` takes a shared option: its help lists only those, and
@@ -598,7 +606,7 @@ ParseResult parse_with_cli11(int argc, char** argv, ToolOptions* out) {
     if (state.poll_option_given && out->command != Command::Poll)
         return fail("--targets, --parallel and --max-targets belong to 'zil poll'");
     if (state.serve_option_given && out->command != Command::Serve)
-        return fail("--listen, --config and --workers belong to 'zil serve'");
+        return fail("--listen, --config, --workers and --web-config belong to 'zil serve'");
     if (state.check_option_given && out->command != Command::Check)
         return fail("-w, -c, --tray-warning, --tray-critical and --empty-tray belong to 'zil check'");
     return {};

@@ -59,6 +59,7 @@ struct ToolOptions {
     std::string tray_warning;             // empty: no threshold
     std::string tray_critical;
     std::int32_t empty_tray = 1;          // state of an empty input tray: 0 OK, 1 WARNING, 2 CRITICAL
+    std::string web_config_path;          // TLS and basic authentication (exporter-toolkit format)
 };
 
 struct ParseResult {

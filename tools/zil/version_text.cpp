@@ -10,8 +10,10 @@
 namespace zil_tool {
 
 std::string version_text() {
-    return std::string("zil (libzil) ") + ZIL_VERSION_STRING + "\nbuilt with Net-SNMP " + PACKAGE_VERSION +
-           " and OpenSSL " + OPENSSL_VERSION_STR + "\n";
+    const BuildVersions v = build_versions();
+    return "zil (libzil) " + v.zil + "\nbuilt with Net-SNMP " + v.netsnmp + " and OpenSSL " + v.openssl + "\n";
 }
+
+BuildVersions build_versions() { return BuildVersions{ZIL_VERSION_STRING, PACKAGE_VERSION, OPENSSL_VERSION_STR}; }
 
 }  // namespace zil_tool

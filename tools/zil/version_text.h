@@ -11,4 +11,10 @@ namespace zil_tool {
 // its version through zil.dll or libzil.so.
 std::string version_text();
 
+// The same three versions, for zil_build_info.
+struct BuildVersions {
+    std::string zil, netsnmp, openssl;
+};
+BuildVersions build_versions();
+
 }  // namespace zil_tool
