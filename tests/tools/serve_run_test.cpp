@@ -338,8 +338,10 @@ TEST_F(ServeRunTest, FullPoolAnswers503AtOnce) {
     EXPECT_EQ(refused.body, "All 1 probe workers are busy: try again later, or start the exporter with more.\n");
     EXPECT_TRUE(contains(slow.body, "zil_up 0\n")) << slow.body;
     // The worker is free again.
-    EXPECT_TRUE(contains(get(9632, "/probe?target=127.0.0.2").body, "zil_up 1\n"));
-    EXPECT_TRUE(contains(get(9632, "/metrics").body, "zil_exporter_requests_refused_total{reason=\"busy\"} 1\n"));
+    const Answer again = get(9632, "/probe?target=127.0.0.2");
+    EXPECT_TRUE(contains(again.body, "zil_up 1\n")) << again.status << " " << again.body << one.log();
+    const Answer metrics = get(9632, "/metrics");
+    EXPECT_TRUE(contains(metrics.body, "zil_exporter_requests_refused_total{reason=\"busy\"} 1\n")) << metrics.body;
 }
 
 // Connections that send nothing wait on threads of their own: a probe is

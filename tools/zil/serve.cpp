@@ -341,13 +341,14 @@ public:
     ProbePool(const ProbePool&) = delete;
     ProbePool& operator=(const ProbePool&) = delete;
 
-    // False when every thread is busy.
-    bool try_run(std::function<void()> job) {
+    // False when every thread is busy. `then` runs once the thread counts as
+    // free again, so whoever it tells can start the next job at once.
+    bool try_run(std::function<void()> job, std::function<void()> then) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (busy_ >= size_) return false;
             ++busy_;
-            jobs_.push_back(std::move(job));
+            jobs_.push_back({std::move(job), std::move(then)});
         }
         wake_.notify_one();
         return true;
@@ -360,7 +361,7 @@ public:
 private:
     void work() {
         for (;;) {
-            std::function<void()> job;
+            Job job;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -368,16 +369,24 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job();
-            std::lock_guard<std::mutex> lock(mutex_);
-            --busy_;
+            job.run();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --busy_;
+            }
+            job.then();
         }
     }
+
+    struct Job {
+        std::function<void()> run;
+        std::function<void()> then;
+    };
 
     const int size_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<Job> jobs_;
     int busy_ = 0;  // jobs taken and not finished
     bool stopping_ = false;
     std::vector<std::thread> threads_;
@@ -484,21 +493,25 @@ private:
             start + std::chrono::duration_cast<ProbeClock::duration>(std::chrono::duration<double>(budget));
         const std::string shown = shown_text(target);
         auto job = std::make_shared<ProbeJob>();
-        const bool taken = pool_.try_run([job, printer, shown, module, start, deadline]() mutable {
-            ProbeResult result;
-            printer.look_up();
-            if (printer.code() != kExitOk) {
-                result.unresolved = true;
-                result.failure = printer.sentence() + ".";
-                result.seconds = std::chrono::duration<double>(ProbeClock::now() - start).count();
-            } else {
-                result = run_probe(shown, printer.destination(), *module, start, deadline);
-            }
-            std::lock_guard<std::mutex> lock(job->mutex);
-            job->result = std::move(result);
-            job->done = true;
-            job->finished.notify_all();
-        });
+        auto read = std::make_shared<ProbeResult>();
+        const bool taken = pool_.try_run(
+            [read, printer, shown, module, start, deadline]() mutable {
+                printer.look_up();
+                if (printer.code() != kExitOk) {
+                    read->unresolved = true;
+                    read->failure = printer.sentence() + ".";
+                    read->seconds = std::chrono::duration<double>(ProbeClock::now() - start).count();
+                } else {
+                    *read = run_probe(shown, printer.destination(), *module, start, deadline);
+                }
+            },
+            // The page goes out only once the worker is free for the next probe.
+            [job, read] {
+                std::lock_guard<std::mutex> lock(job->mutex);
+                job->result = std::move(*read);
+                job->done = true;
+                job->finished.notify_all();
+            });
         if (!taken)
             return refuse(res, 503, "All " + std::to_string(workers_) +
                                         " probe workers are busy: try again later, or start the exporter with more.");
