@@ -12,26 +12,25 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/exporter_process.h"
 #include "support/netns.h"
 #include "support/snmpsim_agent.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
 using nlohmann::json;
-using zil_test::ChildProcess;
 using zil_test::CommandResult;
 using zil_test::TestNetwork;
+using zil_test::wait_for;
 
 constexpr int kHost = 0;          // discovery, exporter 0, Prometheus
 constexpr int kSecondHost = 1;    // exporter 1
@@ -43,15 +42,6 @@ constexpr int kScrapedMs = 90000;
 constexpr char kModel[] = "Lumaset X5120";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Waits, in steps of 200 ms, until `done` holds or `limit_ms` passed.
-bool wait_for(const std::function<bool()>& done, int limit_ms) {
-    for (int waited = 0; waited < limit_ms; waited += 200) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return done();
-}
 
 std::string printer_address(int i) { return TestNetwork::ipv4(kFirstPrinter + i); }
 
@@ -76,24 +66,11 @@ std::string get(const std::string& host, int port, const std::string& path) {
 }
 
 // A `zil serve` in one member of the network, ready once it logs its address.
-struct Exporter {
-    ChildProcess process;
-    std::string log_path;
-
-    // `config`: a module file with the module "public" the scrape jobs ask for.
-    bool start(const std::string& netns, const std::string& listen, const std::string& config, std::string* error) {
-        if (!process.start({ZIL_TOOL_PATH, "serve", "--listen", listen, "--config", config}, log_path, netns)) {
-            *error = process.error();
-            return false;
-        }
-        if (wait_for([&] { return contains(log(), "listening on") || !process.running(); }, kStartMs) &&
-            contains(log(), "listening on"))
-            return true;
-        *error = "the exporter did not start: " + log();
-        return false;
-    }
-    std::string log() const { return zil_test::read_file(log_path); }
-};
+// `config`: a module file with the module "public" the scrape jobs ask for.
+bool start_exporter(zil_test::RunningExporter* exporter, const std::string& netns, const std::string& listen,
+                    const std::string& config, std::string* error) {
+    return exporter->start(ZIL_TOOL_PATH, netns, {"--listen", listen, "--config", config}, error, kStartMs);
+}
 
 class PrometheusFleetTest : public ::testing::Test {
 public:
@@ -144,16 +121,11 @@ protected:
     }
 
     void start_prometheus(const std::string& config) {
-        ASSERT_TRUE(zil_test::write_file(dir_.file("prometheus.yml"),
-                                         "global: {scrape_interval: 1s, scrape_timeout: 1s}\n" + config));
-        const std::string storage = zil_test::make_unique_dir(dir_.path(), "tsdb-");
-        ASSERT_FALSE(storage.empty());
-        prometheus_log_ = dir_.file("prometheus.log");
-        ASSERT_TRUE(prometheus_.start({"prometheus", "--config.file=" + dir_.file("prometheus.yml"),
-                                       "--storage.tsdb.path=" + storage,
-                                       "--web.listen-address=127.0.0.1:" + std::to_string(kPrometheusPort)},
-                                      prometheus_log_, net_->name(kHost)))
-            << prometheus_.error();
+        std::string error;
+        ASSERT_TRUE(prometheus_.start(net_->name(kHost), dir_.path(),
+                                      "global: {scrape_interval: 1s, scrape_timeout: 1s}\n" + config, kPrometheusPort,
+                                      &error))
+            << error;
     }
 
     // The active targets of the printer jobs, by instance; waits until there
@@ -164,7 +136,7 @@ protected:
         const bool up = wait_for(
             [&] {
                 targets.clear();
-                last = get("127.0.0.1", kPrometheusPort, "/api/v1/targets?state=active");
+                last = prometheus_.get("/api/v1/targets?state=active");
                 const json answer = json::parse(last, nullptr, false);
                 if (answer.is_discarded()) return false;
                 for (const json& t : answer["data"]["activeTargets"]) {
@@ -173,18 +145,17 @@ protected:
                     targets[t["labels"]["instance"].get<std::string>()] = t;
                 }
                 if (targets.size() != count) return false;
-                const json query = json::parse(get("127.0.0.1", kPrometheusPort, "/api/v1/query?query=zil_up"),
-                                               nullptr, false);
+                const json query = json::parse(prometheus_.query("zil_up"), nullptr, false);
                 if (query.is_discarded() || query["data"]["result"].size() != count) return false;
                 for (const json& sample : query["data"]["result"]) {
                     if (sample["value"][1] != "1") return false;
                 }
                 return true;
             },
-            kScrapedMs);
+            kScrapedMs, 200);
         if (!up) {
             ADD_FAILURE() << "not every printer was scraped up with zil_up 1:\n" << last << "\n"
-                          << zil_test::read_file_tail(prometheus_log_);
+                          << prometheus_.log_tail();
             targets.clear();
         }
         return targets;
@@ -195,18 +166,17 @@ protected:
     inline static zil_test::SnmpsimAgent* printers_[kPrinters] = {};
     zil_test::TempDir dir_{"zil-fleet-"};
     std::unique_ptr<zil_test::NetnsScope> inside_;
-    ChildProcess prometheus_;
-    std::string prometheus_log_;
+    zil_test::RunningPrometheus prometheus_;
     std::string modules_;
 };
 
 TEST_F(PrometheusFleetTest, DiscoveredPrintersAreScrapedThroughFileSd) {
     const std::string sd = dir_.file("printers.json");
     discover_into(sd);
-    Exporter exporter;
+    zil_test::RunningExporter exporter;
     exporter.log_path = dir_.file("exporter.log");
     std::string error;
-    ASSERT_TRUE(exporter.start(net_->name(kHost), "127.0.0.1:9631", modules_, &error)) << error;
+    ASSERT_TRUE(start_exporter(&exporter, net_->name(kHost), "127.0.0.1:9631", modules_, &error)) << error;
 
     start_prometheus(
         "scrape_configs:\n"
@@ -243,11 +213,12 @@ TEST_F(PrometheusFleetTest, ShardedConfigurationProbesEachPrinterThroughOneExpor
     discover_into(sd);
     const std::string exporter_address[2] = {TestNetwork::ipv4(kHost) + ":9651",
                                              TestNetwork::ipv4(kSecondHost) + ":9652"};
-    Exporter exporters[2];
+    zil_test::RunningExporter exporters[2];
     for (int k = 0; k < 2; ++k) {
         exporters[k].log_path = dir_.file("exporter-" + std::to_string(k) + ".log");
         std::string error;
-        ASSERT_TRUE(exporters[k].start(net_->name(k == 0 ? kHost : kSecondHost), exporter_address[k], modules_, &error))
+        ASSERT_TRUE(start_exporter(&exporters[k], net_->name(k == 0 ? kHost : kSecondHost), exporter_address[k],
+                                   modules_, &error))
             << error;
     }
     std::map<std::string, int> owner;
@@ -288,10 +259,7 @@ TEST_F(PrometheusFleetTest, ShardedConfigurationProbesEachPrinterThroughOneExpor
         EXPECT_TRUE(contains(metrics, "zil_exporter_probes_total ")) << metrics;
         EXPECT_FALSE(contains(metrics, "zil_exporter_probes_total 0\n")) << metrics;
     }
-    const json exporter_up = json::parse(
-        get("127.0.0.1", kPrometheusPort, "/api/v1/query?query=" + httplib::detail::encode_query_param(
-                                                                      "up{job=\"zil-exporters\"} == 1")),
-        nullptr, false);
+    const json exporter_up = json::parse(prometheus_.query("up{job=\"zil-exporters\"} == 1"), nullptr, false);
     EXPECT_EQ(exporter_up["data"]["result"].size(), 2u) << exporter_up.dump();
     prometheus_.stop();
 

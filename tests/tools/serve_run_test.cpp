@@ -19,35 +19,28 @@
 
 #include <chrono>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/exporter_process.h"
 #include "support/netns.h"
 #include "support/scripted_agent.h"
 #include "support/snmpsim_agent.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
-using zil_test::ChildProcess;
 using zil_test::CommandResult;
+using zil_test::RunningExporter;
+using zil_test::wait_for;
 
 constexpr char kExporter[] = "127.0.0.1";
 constexpr int kPort = 9631;
 constexpr int kWaitMs = 15000;
-
-// Waits, in steps of 50 ms, until `done` holds or `limit_ms` passed.
-bool wait_for(const std::function<bool()>& done, int limit_ms) {
-    for (int waited = 0; waited < limit_ms; waited += 50) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -61,27 +54,6 @@ std::string second_printer_data(const std::string& path) {
     }
     return zil_test::write_file(path, out) ? path : std::string();
 }
-
-struct Exporter {
-    ChildProcess process;
-    std::string log_path;
-
-    // Starts the exporter in the namespace and waits for its ready line.
-    bool start(const std::string& netns, const std::vector<std::string>& args, std::string* error) {
-        std::vector<std::string> argv = {ZIL_TOOL_PATH, "serve"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        if (!process.start(argv, log_path, netns)) {
-            *error = process.error();
-            return false;
-        }
-        if (wait_for([&] { return contains(log(), "listening on") || !process.running(); }, kWaitMs) &&
-            contains(log(), "listening on"))
-            return true;
-        *error = "the exporter did not start: " + log();
-        return false;
-    }
-    std::string log() const { return zil_test::read_file(log_path); }
-};
 
 struct Answer {
     int status = -1;
@@ -126,10 +98,10 @@ public:
                              "[public]\nversion = 1\n"
                              "[v3]\nversion = 3\nuser = simulator\nlevel = authPriv\nauth = md5\npriv = des\n"
                              "auth_pass_file = auth.txt\npriv_pass_file = priv.txt\ncontext = public\n");
-        exporter_ = new Exporter;
+        exporter_ = new RunningExporter;
         exporter_->log_path = dir_->file("exporter.log");
         std::string error;
-        if (!exporter_->start(netns_->name(),
+        if (!exporter_->start(ZIL_TOOL_PATH, netns_->name(),
                               {"--listen", std::string(kExporter) + ":" + std::to_string(kPort), "--config",
                                dir_->file("zil.conf")},
                               &error))
@@ -171,7 +143,7 @@ protected:
     inline static zil_test::TempDir* dir_ = nullptr;
     inline static zil_test::SnmpsimAgent* first_ = nullptr;
     inline static zil_test::SnmpsimAgent* second_ = nullptr;
-    inline static Exporter* exporter_ = nullptr;
+    inline static RunningExporter* exporter_ = nullptr;
     inline static std::string setup_error_;
     std::unique_ptr<zil_test::NetnsScope> inside_;
 };
@@ -318,10 +290,11 @@ TEST_F(ServeRunTest, SlowPrinterProbeEndsWithinItsBudget) {
 }
 
 TEST_F(ServeRunTest, FullPoolAnswers503AtOnce) {
-    Exporter one;
+    RunningExporter one;
     one.log_path = dir_->file("one-worker.log");
     std::string error;
-    ASSERT_TRUE(one.start(netns_->name(), {"--listen", "127.0.0.1:9632", "--workers", "1"}, &error)) << error;
+    ASSERT_TRUE(one.start(ZIL_TOOL_PATH, netns_->name(), {"--listen", "127.0.0.1:9632", "--workers", "1"}, &error))
+        << error;
     // One probe of a silent address holds the only worker.
     Answer slow;
     std::thread holder([&] {
@@ -329,7 +302,7 @@ TEST_F(ServeRunTest, FullPoolAnswers503AtOnce) {
         slow = get(9632, "/probe?target=127.0.0.9&timeout=5");
     });
     const bool busy = wait_for(
-        [] { return contains(get(9632, "/metrics").body, "zil_exporter_probes_in_progress 1\n"); }, kWaitMs);
+        [] { return contains(get(9632, "/metrics").body, "zil_exporter_probes_in_progress 1\n"); }, kWaitMs, 50);
     Answer refused;
     if (busy) refused = get(9632, "/probe?target=127.0.0.2");
     holder.join();
@@ -441,10 +414,10 @@ TEST_F(ServeRunTest, StartUpRefusals) {
 TEST_F(ServeRunTest, SignalsStopTheServerCleanly) {
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
-        Exporter e;
+        RunningExporter e;
         e.log_path = dir_->file("signal-" + std::to_string(sig) + ".log");
         std::string error;
-        ASSERT_TRUE(e.start(netns_->name(), {"--listen", "[::1]:9635"}, &error)) << error;
+        ASSERT_TRUE(e.start(ZIL_TOOL_PATH, netns_->name(), {"--listen", "[::1]:9635"}, &error)) << error;
         EXPECT_TRUE(contains(e.log(), "listening on http://[::1]:9635/ (16 workers; modules default)")) << e.log();
         ASSERT_EQ(::kill(e.process.pid(), sig), 0);
         int status = -1;
@@ -459,12 +432,11 @@ TEST_F(ServeRunTest, SignalsStopTheServerCleanly) {
 // as SNMPv1, and reads the printer.
 TEST_F(ServeRunTest, Version2cModuleIsTakenWithALogLine) {
     ASSERT_TRUE(zil_test::write_file(dir_->file("v2c.conf"), "[old]\nversion = 2c\ncommunity = public\n"));
-    Exporter e;
+    RunningExporter e;
     e.log_path = dir_->file("v2c.log");
     std::string error;
-    ASSERT_TRUE(e.start(netns_->name(), {"--listen", std::string(kExporter) + ":9636", "--config",
-                                         dir_->file("v2c.conf")},
-                        &error))
+    ASSERT_TRUE(e.start(ZIL_TOOL_PATH, netns_->name(),
+                        {"--listen", std::string(kExporter) + ":9636", "--config", dir_->file("v2c.conf")}, &error))
         << error;
     EXPECT_TRUE(contains(e.log(), "zil serve: module old: version 2c: its requests go out as SNMPv1, as the "
                                   "library sends every community request\n"))
@@ -491,23 +463,12 @@ TEST_F(ServeRunTest, PrometheusScrapesBothPrinters) {
         "      - source_labels: [__address__]\n        target_label: __param_target\n"
         "      - source_labels: [__param_target]\n        target_label: instance\n"
         "      - target_label: __address__\n        replacement: 127.0.0.1:9631\n";
-    ASSERT_TRUE(zil_test::write_file(dir_->file("prometheus.yml"), config));
-    const std::string storage = zil_test::make_unique_dir(dir_->path(), "tsdb-");
-    ASSERT_FALSE(storage.empty());
-    ChildProcess prometheus;
-    const std::string log = dir_->file("prometheus.log");
-    ASSERT_TRUE(prometheus.start({"prometheus", "--config.file=" + dir_->file("prometheus.yml"),
-                                  "--storage.tsdb.path=" + storage, "--web.listen-address=127.0.0.1:9090"},
-                                 log, netns_->name()))
-        << prometheus.error();
+    zil_test::RunningPrometheus prometheus;
+    std::string error;
+    ASSERT_TRUE(prometheus.start(netns_->name(), dir_->path(), config, 9090, &error)) << error;
 
-    auto level_of = [](const std::string& instance) {
-        httplib::Client client("127.0.0.1", 9090);
-        client.set_connection_timeout(2);
-        client.set_read_timeout(5);
-        const std::string query = "zil_supply_level{index=\"1\",instance=\"" + instance + "\",job=\"printers\"}";
-        auto res = client.Get(("/api/v1/query?query=" + httplib::detail::encode_query_param(query)).c_str());
-        return res && res->status == 200 ? res->body : std::string();
+    auto level_of = [&](const std::string& instance) {
+        return prometheus.query("zil_supply_level{index=\"1\",instance=\"" + instance + "\",job=\"printers\"}");
     };
     std::string first, second;
     const bool both = wait_for(
@@ -516,8 +477,8 @@ TEST_F(ServeRunTest, PrometheusScrapesBothPrinters) {
             second = level_of("127.0.0.3");
             return contains(first, "\"600\"]") && contains(second, "\"300\"]");
         },
-        60000);
-    EXPECT_TRUE(both) << first << "\n" << second << "\n" << zil_test::read_file_tail(log);
+        60000, 50);
+    EXPECT_TRUE(both) << first << "\n" << second << "\n" << prometheus.log_tail();
     EXPECT_TRUE(contains(first, "\"description\":\"Black Toner Cartridge\"")) << first;
     prometheus.stop();
 }

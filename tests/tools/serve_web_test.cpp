@@ -8,23 +8,22 @@
 
 #include <crypt.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "serve_tls.h"
 #include "support/child_process.h"
+#include "support/exporter_process.h"
 #include "support/netns.h"
 #include "support/snmpsim_agent.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
-using zil_test::ChildProcess;
 using zil_test::CommandResult;
+using zil_test::wait_for;
 
 constexpr int kWaitMs = 15000;
 constexpr int kPort = 9641;
@@ -32,14 +31,6 @@ constexpr char kUser[] = "prometheus";
 constexpr char kPassword[] = "s3cret horse";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-bool wait_for(const std::function<bool()>& done, int limit_ms) {
-    for (int waited = 0; waited < limit_ms; waited += 100) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-}
 
 // A bcrypt hash of `password` at the lowest cost, as htpasswd -B would write.
 std::string bcrypt(const std::string& password) {
@@ -197,15 +188,13 @@ public:
         zil_test::write_file(dir_->file("web.yml"), "tls_server_config:\n  cert_file: server.crt\n  key_file: "
                                                     "server.key\nbasic_auth_users:\n  " +
                                                         std::string(kUser) + ": " + hash_ + "\n");
-        exporter_ = new ChildProcess;
-        if (!exporter_->start({ZIL_TOOL_PATH, "serve", "--listen", "127.0.0.1:" + std::to_string(kPort),
-                               "--web-config", dir_->file("web.yml")},
-                              dir_->file("exporter.log"), netns_->name())) {
-            setup_error_ = exporter_->error();
+        exporter_ = new zil_test::RunningExporter;
+        exporter_->log_path = dir_->file("exporter.log");
+        if (!exporter_->start(ZIL_TOOL_PATH, netns_->name(),
+                              {"--listen", "127.0.0.1:" + std::to_string(kPort), "--web-config", dir_->file("web.yml")},
+                              &setup_error_, kWaitMs))
             return;
-        }
-        if (!wait_for([] { return contains(log(), "listening on") || !exporter_->running(); }, kWaitMs) ||
-            !contains(log(), "listening on https://127.0.0.1:9641/ (16 workers; modules default; basic "
+        if (!contains(log(), "listening on https://127.0.0.1:9641/ (16 workers; modules default; basic "
                              "authentication)"))
             setup_error_ = "the exporter did not start: " + log();
     }
@@ -241,7 +230,7 @@ protected:
     inline static zil_test::Netns* netns_ = nullptr;
     inline static zil_test::TempDir* dir_ = nullptr;
     inline static zil_test::SnmpsimAgent* printer_ = nullptr;
-    inline static ChildProcess* exporter_ = nullptr;
+    inline static zil_test::RunningExporter* exporter_ = nullptr;
     inline static std::string hash_;
     inline static std::string setup_error_;
 };
@@ -349,31 +338,18 @@ TEST_F(ServeWebTest, PrometheusScrapesOverHttpsWithBasicAuth) {
         "      - source_labels: [__address__]\n        target_label: __param_target\n"
         "      - source_labels: [__param_target]\n        target_label: instance\n"
         "      - target_label: __address__\n        replacement: 127.0.0.1:" + std::to_string(kPort) + "\n";
-    ASSERT_TRUE(zil_test::write_file(dir_->file("prometheus.yml"), config));
-    const std::string storage = zil_test::make_unique_dir(dir_->path(), "tsdb-");
-    ASSERT_FALSE(storage.empty());
-    ChildProcess prometheus;
-    const std::string plog = dir_->file("prometheus.log");
-    ASSERT_TRUE(prometheus.start({"prometheus", "--config.file=" + dir_->file("prometheus.yml"),
-                                  "--storage.tsdb.path=" + storage, "--web.listen-address=127.0.0.1:9091"},
-                                 plog, netns_->name()))
-        << prometheus.error();
-    auto query = [](const std::string& expr) {
-        const CommandResult r = zil_test::run_command(
-            {"curl", "-sS", "--max-time", "5", "-G", "http://127.0.0.1:9091/api/v1/query", "--data-urlencode",
-             "query=" + expr},
-            10000, netns_->name());
-        return r.exit_code == 0 ? r.output : std::string();
-    };
+    zil_test::RunningPrometheus prometheus;
+    std::string error;
+    ASSERT_TRUE(prometheus.start(netns_->name(), dir_->path(), config, 9091, &error)) << error;
     std::string up, zil_up;
     const bool scraped = wait_for(
         [&] {
-            up = query("up{job=\"printers\",instance=\"127.0.0.2\"}");
-            zil_up = query("zil_up{job=\"printers\",instance=\"127.0.0.2\"}");
+            up = prometheus.query("up{job=\"printers\",instance=\"127.0.0.2\"}");
+            zil_up = prometheus.query("zil_up{job=\"printers\",instance=\"127.0.0.2\"}");
             return contains(up, "\"1\"]") && contains(zil_up, "\"1\"]");
         },
         60000);
-    EXPECT_TRUE(scraped) << up << "\n" << zil_up << "\n" << zil_test::read_file_tail(plog) << log();
+    EXPECT_TRUE(scraped) << up << "\n" << zil_up << "\n" << prometheus.log_tail() << log();
     prometheus.stop();
 }
 
