@@ -33,6 +33,7 @@ public:
         PART_COMMUNITY_CLASS = 3,  // the community target class (internal)
         PART_V3 = 4,               // ILusV3Target
         PART_V3_CLASS = 5,         // the USM target class (internal)
+        PART_V3_MEMO = 6,          // ILusV3PhraseMemo (internal)
     };
 
     // Community target -> visit_community_target, USM target -> visit_v3_target.
@@ -117,6 +118,20 @@ public:
 
 protected:
     virtual ~ILusV3Target() = default;
+};
+
+// What the SNMPv3 session keeps with a USM target between its requests: the
+// digest of the pass phrases that keys its engine cache, so that it is made
+// once per target. Forgotten whenever either phrase changes.
+class ILusV3PhraseMemo {
+public:
+    static constexpr std::size_t kDigestSize = 20;
+    // False when none is kept.
+    virtual bool get_phrase_digest(unsigned char* out) const = 0;
+    virtual void set_phrase_digest(const unsigned char* digest) = 0;
+
+protected:
+    virtual ~ILusV3PhraseMemo() = default;
 };
 
 inline ILusCommunityTarget* ILusSnmpTarget::as_community() {

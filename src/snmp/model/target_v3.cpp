@@ -18,9 +18,10 @@ std::int32_t assign_text(CLucByteString& field, const char* text) {
     return luc::kOk;
 }
 
-class CLusV3Target final : public CLusSnmpTargetBase, public ILusV3Target {
+class CLusV3Target final : public CLusSnmpTargetBase, public ILusV3Target, public ILusV3PhraseMemo {
 public:
     explicit CLusV3Target(luc::Owned<ILusBuffer>&& engine_id) noexcept : m_engine_id(std::move(engine_id)) {}
+    ~CLusV3Target() override { forget_digest(); }
 
     // ILusSnmpTarget
     std::int32_t accept(ILusTransStream* stream) override {
@@ -49,6 +50,7 @@ public:
         m_security_name = std::move(name);
         m_auth_pass = std::move(auth);
         m_priv_pass = std::move(priv);
+        forget_digest();
         m_context = std::move(context);
         m_security_level = source->m_security_level;
         m_auth_protocol = source->m_auth_protocol;
@@ -72,6 +74,10 @@ public:
         }
         if (id == PART_V3_CLASS) {
             *out = this;
+            return luc::kOk;
+        }
+        if (id == PART_V3_MEMO) {
+            *out = static_cast<ILusV3PhraseMemo*>(this);
             return luc::kOk;
         }
         return CLusSnmpTargetBase::query_interface(id, out);
@@ -102,8 +108,14 @@ public:
         m_priv_protocol = protocol;
         return luc::kOk;
     }
-    std::int32_t set_auth_pass_phrase(const char* phrase) override { return assign_text(m_auth_pass, phrase); }
-    std::int32_t set_priv_pass_phrase(const char* phrase) override { return assign_text(m_priv_pass, phrase); }
+    std::int32_t set_auth_pass_phrase(const char* phrase) override {
+        forget_digest();
+        return assign_text(m_auth_pass, phrase);
+    }
+    std::int32_t set_priv_pass_phrase(const char* phrase) override {
+        forget_digest();
+        return assign_text(m_priv_pass, phrase);
+    }
     std::int32_t set_context_name(const char* name) override { return assign_text(m_context, name); }
     std::int32_t set_engine_id(const void* bytes, std::size_t length) override {
         if (bytes == nullptr) length = 0;
@@ -111,7 +123,24 @@ public:
     }
     ILusSnmpTarget* as_target() override { return this; }
 
+    // ILusV3PhraseMemo
+    bool get_phrase_digest(unsigned char* out) const override {
+        if (!m_has_digest) return false;
+        std::memcpy(out, m_digest, sizeof m_digest);
+        return true;
+    }
+    void set_phrase_digest(const unsigned char* digest) override {
+        std::memcpy(m_digest, digest, sizeof m_digest);
+        m_has_digest = true;
+    }
+
 private:
+    void forget_digest() {
+        volatile unsigned char* bytes = m_digest;
+        for (std::size_t i = 0; i < sizeof m_digest; ++i) bytes[i] = 0;
+        m_has_digest = false;
+    }
+
     static const CLusV3Target* kind_of(const ILusSnmpTarget* other) {
         if (other == nullptr) return nullptr;
         void* part = nullptr;
@@ -127,6 +156,8 @@ private:
     CLucByteString m_priv_pass;
     CLucByteString m_context;
     luc::Owned<ILusBuffer> m_engine_id;  // never null
+    unsigned char m_digest[kDigestSize] = {};
+    bool m_has_digest = false;
 };
 
 CLusV3Target* create_v3(std::int32_t* status) {

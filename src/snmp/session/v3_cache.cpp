@@ -18,7 +18,30 @@ void lus_wipe(void* data, std::size_t size) {
 #endif
 }
 
-CLusV3Cache::~CLusV3Cache() { lus_wipe(m_slots, sizeof m_slots); }
+CLusV3Cache::~CLusV3Cache() {
+    if (m_spare != nullptr && m_free_spare != nullptr) m_free_spare(m_spare);
+    lus_wipe(m_slots, sizeof m_slots);
+}
+
+void* CLusV3Cache::take_spare() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    void* user = m_spare;
+    m_spare = nullptr;
+    return user;
+}
+
+void CLusV3Cache::give_spare(void* user, void (*free_user)(void*)) {
+    void* old = nullptr;
+    void (*free_old)(void*) = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        old = m_spare;
+        free_old = m_free_spare;
+        m_spare = user;
+        m_free_spare = free_user;
+    }
+    if (old != nullptr && free_old != nullptr) free_old(old);
+}
 
 CLusV3Cache::Slot* CLusV3Cache::locate(const Key& key) {
     for (Slot& slot : m_slots) {

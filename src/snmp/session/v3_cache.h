@@ -20,15 +20,15 @@ public:
     static constexpr std::size_t kEngineIdSize = 32;
     static constexpr std::size_t kKeySize = 64;
 
-    // Who is asked and as whom. The pass phrases are kept as digests only.
+    // Who is asked and as whom. The pass phrases are kept as one digest of
+    // both only.
     struct Key {
         char peer[kPeerSize];
         char user[kUserSize];
         std::int32_t level;
         std::int32_t auth;
         std::int32_t priv;
-        unsigned char auth_digest[kDigestSize];
-        unsigned char priv_digest[kDigestSize];
+        unsigned char phrase_digest[kDigestSize];
     };
 
     // What is learned about the engine and the keys made for it.
@@ -60,6 +60,14 @@ public:
     // Entries held (for checks).
     std::size_t size() const;
 
+    // One user object of the message engine (opaque here), made for the last
+    // request and lent to the next, which makes it again only when it no
+    // longer fits. take_spare() hands it out (null when none is kept);
+    // give_spare() keeps `user` and frees the one kept before with
+    // `free_user`, as the cache's end does.
+    void* take_spare();
+    void give_spare(void* user, void (*free_user)(void*));
+
 private:
     struct Slot {
         Key key;
@@ -73,6 +81,8 @@ private:
     mutable std::mutex m_lock;
     Slot m_slots[kCapacity] = {};
     std::uint64_t m_clock = 0;
+    void* m_spare = nullptr;
+    void (*m_free_spare)(void*) = nullptr;
 };
 
 // Overwrites `size` bytes in a way the compiler keeps.

@@ -82,9 +82,8 @@ void initialise_engine() {
     if (restore) std::setlocale(LC_CTYPE, saved_locale);
 }
 
-// Forgets every user (with its localised keys and engine ID) and every
-// engine's boots/time window.
-void reset_usm_state() {
+// Forgets every user (with its localised keys and engine ID).
+void empty_users() {
     struct usmUser* user = usm_get_userList();
     while (user != nullptr) {
         struct usmUser* next = user->next;
@@ -92,7 +91,15 @@ void reset_usm_state() {
         usm_free_user(user);
         user = next;
     }
+}
+
+// Under the engine lock: how often the engine-time list was emptied (what a
+// caller put there is there while this count stays).
+std::uint64_t g_times_epoch = 1;
+
+void empty_times() {
     free_etimelist();
+    ++g_times_epoch;
 }
 
 }  // namespace
@@ -109,20 +116,32 @@ std::int32_t setup() {
         if (prepared != luc::kOk) return prepared;
         initialise_engine();
         g_initialised = true;
+        empty_times();  // the local engine's entry that init_snmp made
     }
-    reset_usm_state();
+    empty_users();
     return luc::kOk;
 }
 
 void shutdown() {
     if (t_depth <= 0) return;
-    if (--t_depth == 0 && g_initialised) reset_usm_state();
+    if (--t_depth == 0) {
+        if (g_initialised) empty_users();
+    }
     g_engine_lock.unlock();
 }
 
 void forget() {
-    if (t_depth > 0 && g_initialised) reset_usm_state();
+    if (t_depth <= 0 || !g_initialised) return;
+    empty_users();
+    empty_times();
 }
+
+void forget_times() {
+    if (t_depth <= 0 || !g_initialised) return;
+    empty_times();
+}
+
+std::uint64_t times_epoch() { return g_times_epoch; }
 
 std::int32_t user_count() {
     std::lock_guard<std::recursive_mutex> guard(g_engine_lock);
@@ -132,12 +151,21 @@ std::int32_t user_count() {
 }
 
 std::int32_t time_entries(const void* engine_id, std::size_t length) {
-    if (engine_id == nullptr || length == 0) return 0;
+    std::uint32_t boots = 0;
+    std::uint32_t time = 0;
+    return time_entry(engine_id, length, &boots, &time) ? 1 : 0;
+}
+
+bool time_entry(const void* engine_id, std::size_t length, std::uint32_t* boots, std::uint32_t* time) {
+    if (engine_id == nullptr || length == 0) return false;
     std::lock_guard<std::recursive_mutex> guard(g_engine_lock);
-    u_int boots = 0;
-    u_int engine_time = 0;
+    u_int entry_boots = 0;
+    u_int entry_time = 0;
     auto* id = const_cast<u_char*>(static_cast<const u_char*>(engine_id));
-    return get_enginetime(id, length, &boots, &engine_time, FALSE) == SNMPERR_SUCCESS ? 1 : 0;
+    if (get_enginetime(id, length, &entry_boots, &entry_time, FALSE) != SNMPERR_SUCCESS) return false;
+    *boots = entry_boots;
+    *time = entry_time;
+    return true;
 }
 
 }  // namespace NLusV3Engine

@@ -7,29 +7,39 @@
 // across a network wait: threads build and parse one after the other and
 // wait for their datagrams at the same time. The engine is initialised once
 // per process (without configuration files, environment, MIB files or
-// persistent state), and its USM state (users, localised keys, engine IDs,
-// time windows) is emptied when the lock is taken and again before it is
-// released, so nothing of one thread's peers stays in Net-SNMP for another.
+// persistent state). Its users and their localised keys are emptied when the
+// lock is taken and again before it is released. Its engine-time list holds
+// at most the one clock the message engine left there, which that code
+// replaces before Net-SNMP runs for any other peer (v3_message.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace NLusV3Engine {
 
 // Takes the engine lock for a call into Net-SNMP: loads the socket library
 // (its failure is returned) and initialises Net-SNMP on first use, and
-// empties its USM state. The lock is taken even on failure; every call must
-// be balanced by shutdown(). Nested calls on one thread only count.
+// empties its users. The lock is taken even on failure; every call must be
+// balanced by shutdown(). Nested calls on one thread only count.
 std::int32_t setup();
-// Empties the USM state and releases the engine lock.
+// Empties the users and releases the engine lock.
 void shutdown();
-// Empties the USM state (the caller holds the lock).
+// Empties the users and the engine-time list (the caller holds the lock).
 void forget();
+// Empties the engine-time list (the caller holds the lock).
+void forget_times();
+// How many times the engine-time list was emptied (the caller holds the
+// lock): what was put into the list is there while this stays the same.
+std::uint64_t times_epoch();
 
 // Counts of the engine's USM state, for checks: users known and engine time
 // entries for `engine_id` (0 or 1).
 std::int32_t user_count();
 std::int32_t time_entries(const void* engine_id, std::size_t length);
+// The clock the engine-time list holds for `engine_id` (as Net-SNMP reads it:
+// moved on by the time since it was set); false when it holds none.
+bool time_entry(const void* engine_id, std::size_t length, std::uint32_t* boots, std::uint32_t* time);
 
 }  // namespace NLusV3Engine
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "framework/log.h"
 #include "framework/owned.h"
@@ -45,8 +46,8 @@ const oid* priv_oid(std::int32_t protocol) {
     }
 }
 
-// The clock put into the engine for one call, to tell afterwards whether a
-// message moved it.
+// A clock as Net-SNMP's engine-time list holds it, to tell after a parse
+// whether a message moved it.
 struct LentClock {
     bool clock = false;
     u_int boots = 0;
@@ -72,13 +73,24 @@ bool same(const void* a, std::size_t a_length, const void* b, std::size_t b_leng
     return a_length == b_length && (a_length == 0 || (a != nullptr && b != nullptr && std::memcmp(a, b, a_length) == 0));
 }
 
-// Whether Net-SNMP's user made earlier still has the peer's engine and keys.
+bool same_protocol(const oid* name, std::size_t length, const oid* wanted) {
+    return wanted != nullptr && name != nullptr &&
+           snmp_oid_compare(name, length, wanted, kProtocolOidLength) == 0;
+}
+
+// Whether Net-SNMP's user made earlier (for this peer or, lent by the
+// session, for an earlier one) is the one make_user would make now.
 bool user_current(const SLusV3Peer& peer) {
     const struct usmUser* user = peer.netsnmp_user;
     const CLusV3Cache::Engine& engine = peer.engine;
-    return user != nullptr && same(user->engineID, user->engineIDLen, engine.engine_id, engine.engine_id_length) &&
+    return user != nullptr && user->name != nullptr && std::strcmp(user->name, peer.user) == 0 &&
+           same(user->engineID, user->engineIDLen, engine.engine_id, engine.engine_id_length) &&
            same(user->authKey, user->authKeyLen, engine.auth_key, engine.auth_key_length) &&
-           same(user->privKey, user->privKeyLen, engine.priv_key, engine.priv_key_length);
+           same(user->privKey, user->privKeyLen, engine.priv_key, engine.priv_key_length) &&
+           (peer.level < SNMP_SEC_LEVEL_AUTHNOPRIV ||
+            same_protocol(user->authProtocol, user->authProtocolLen, auth_oid(peer.auth_protocol))) &&
+           (peer.level < SNMP_SEC_LEVEL_AUTHPRIV ||
+            same_protocol(user->privProtocol, user->privProtocolLen, priv_oid(peer.priv_protocol)));
 }
 
 // One protocol of a Net-SNMP user (in place of the "none" it was made with)
@@ -122,13 +134,68 @@ struct usmUser* make_user(const SLusV3Peer& peer) {
     return user;
 }
 
+// What Net-SNMP's engine-time list holds between calls, under the engine
+// lock: the clock one peer lent (or a message moved) and the peer's view of
+// it. Lent again unchanged, it would make the same entry, so the next message
+// of that peer finds it in place; any other peer empties the list first.
+struct HeldClock {
+    std::uint64_t epoch = 0;  // the list's epoch while this is true
+    unsigned char engine_id[CLusV3Cache::kEngineIdSize] = {};
+    std::size_t engine_id_length = 0;
+    u_int boots = 0;
+    u_int time = 0;
+    std::chrono::steady_clock::time_point seen{};
+    bool authenticated = false;
+    LentClock entry;  // as Net-SNMP holds it
+};
+HeldClock g_held;
+
+bool held_for(const SLusV3Peer& peer) {
+    const CLusV3Cache::Engine& engine = peer.engine;
+    return g_held.epoch == NLusV3Engine::times_epoch() &&
+           same(g_held.engine_id, g_held.engine_id_length, engine.engine_id, engine.engine_id_length) &&
+           g_held.boots == engine.boots && g_held.time == engine.time && g_held.seen == engine.seen &&
+           g_held.authenticated == peer.clock_authenticated;
+}
+
+void hold(const SLusV3Peer& peer, const LentClock& entry) {
+    const CLusV3Cache::Engine& engine = peer.engine;
+    g_held.epoch = NLusV3Engine::times_epoch();
+    std::memcpy(g_held.engine_id, engine.engine_id, engine.engine_id_length);
+    g_held.engine_id_length = engine.engine_id_length;
+    g_held.boots = engine.boots;
+    g_held.time = engine.time;
+    g_held.seen = engine.seen;
+    g_held.authenticated = peer.clock_authenticated;
+    g_held.entry = entry;
+}
+
 // The peer's user (with its localised keys) and its engine's clock in
-// Net-SNMP's lists while alive; the caller holds the engine lock, whose
-// release empties them again. The user goes back to the peer.
+// Net-SNMP's lists while alive (the clock stays when kept); the caller holds
+// the engine lock. The user goes back to the peer.
 class CLentPeer {
 public:
     explicit CLentPeer(SLusV3Peer* peer) : m_peer(peer) {
         const CLusV3Cache::Engine& engine = peer->engine;
+        if (engine.engine_id_length == 0 || !clock_known(*peer)) {
+            // Nothing to lend: nothing of another peer's may be found.
+            NLusV3Engine::forget_times();
+        } else if (held_for(*peer)) {
+            clock = g_held.entry;
+            held = true;
+        } else {
+            NLusV3Engine::forget_times();
+            // The engine's clock ran on since it was read.
+            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                                  engine.seen)
+                                     .count();
+            const u_int time = engine.time + static_cast<u_int>(elapsed > 0 ? elapsed : 0);
+            set_enginetime(engine.engine_id, static_cast<u_int>(engine.engine_id_length), engine.boots, time,
+                           peer->clock_authenticated ? TRUE : FALSE);
+            clock = LentClock{true, engine.boots, time, peer->clock_authenticated};
+            hold(*peer, clock);
+            held = true;
+        }
         if (engine.engine_id_length == 0) return;
         if (!user_current(*peer)) {
             NLusV3Message::release(peer);
@@ -140,50 +207,71 @@ public:
         }
         usm_add_user(peer->netsnmp_user);
         m_user = true;
-        if (clock_known(*peer)) {
-            // The engine's clock ran on since it was read.
-            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                                                  engine.seen)
-                                     .count();
-            const u_int time = engine.time + static_cast<u_int>(elapsed > 0 ? elapsed : 0);
-            set_enginetime(engine.engine_id, static_cast<u_int>(engine.engine_id_length), engine.boots, time,
-                           peer->clock_authenticated ? TRUE : FALSE);
-            clock = LentClock{true, engine.boots, time, peer->clock_authenticated};
-        }
     }
     ~CLentPeer() {
         if (m_user) usm_remove_user(m_peer->netsnmp_user);
+        if (!m_keep) NLusV3Engine::forget_times();
     }
     CLentPeer(const CLentPeer&) = delete;
     CLentPeer& operator=(const CLentPeer&) = delete;
 
     bool failed() const { return m_failed; }
+    // The engine-time list stays as it is for the next call.
+    void keep() { m_keep = true; }
     LentClock clock;
+    bool held = false;  // the list holds the peer's clock, as g_held says
 
 private:
     SLusV3Peer* m_peer;
     bool m_user = false;
+    bool m_keep = false;
     bool m_failed = false;
 };
 
 // Takes the engine's clock back from Net-SNMP after a parse: what an
 // authenticated message set, or, while the clock is not authenticated, what
-// any message set.
-void take_clock(SLusV3Peer* peer, const LentClock& lent) {
+// any message set. True when the peer's clock is then the list's entry.
+bool take_clock(SLusV3Peer* peer, const LentClock& lent) {
     CLusV3Cache::Engine& engine = peer->engine;
     const Enginetime entry = search_enginetime_list(engine.engine_id, static_cast<u_int>(engine.engine_id_length));
-    if (entry == nullptr) return;
+    if (entry == nullptr) return false;
     const bool authenticated = entry->authenticatedFlag != 0;
     if (lent.clock && entry->engineBoot == lent.boots && entry->engineTime == lent.time &&
         authenticated == lent.authenticated) {
-        return;
+        return true;
     }
-    if (!lent.clock && entry->engineBoot == 0 && entry->engineTime == 0) return;  // a mere placeholder
-    if (peer->clock_authenticated && !authenticated) return;
+    if (!lent.clock && entry->engineBoot == 0 && entry->engineTime == 0) return false;  // a mere placeholder
+    if (peer->clock_authenticated && !authenticated) return false;
     engine.boots = entry->engineBoot;
     engine.time = entry->engineTime;
     engine.seen = std::chrono::steady_clock::now();
     peer->clock_authenticated = authenticated;
+    hold(*peer, LentClock{true, entry->engineBoot, entry->engineTime, authenticated});
+    return true;
+}
+
+// The authoritative engine's boots and time in an SNMPv3 message's security
+// parameters; false for anything else.
+bool message_clock(ILusRawPacket* raw, u_int* boots, u_int* time) {
+    CLusBerReader reader(raw);
+    std::uint32_t length = 0;
+    if (!reader.read_header(0x30, &length) || !reader.read_header(0x02, &length) || !reader.skip(length) ||
+        !reader.read_header(0x30, &length) || !reader.skip(length) || !reader.read_header(0x04, &length) ||
+        !reader.read_header(0x30, &length) || !reader.read_header(0x04, &length) || !reader.skip(length)) {
+        return false;
+    }
+    u_int* values[2] = {boots, time};
+    for (u_int* value : values) {
+        if (!reader.read_header(0x02, &length) || length == 0 || length > 5 || length > reader.remaining()) {
+            return false;
+        }
+        std::uint64_t number = 0;
+        for (std::uint32_t i = 0; i < length; ++i) number = (number << 8) | reader.current()[i];
+        if ((reader.current()[0] & 0x80) != 0 || number > 0xffffffffu) return false;
+        reader.skip(length);
+        *value = static_cast<u_int>(number);
+    }
+    return true;
 }
 
 void prepare_session(netsnmp_session* session) {
@@ -295,6 +383,8 @@ std::int32_t build(SLusV3Peer* peer, netsnmp_pdu* pdu, std::int32_t msg_id, ILus
     }
     raw->attach(buffer, start + length, ILusRawPacket::OWNER_MALLOC);
     raw->set_content_offset(start);
+    // Building only reads the clock: it stays for the reply.
+    if (lent.held) lent.keep();
     *out = raw.release();
     return luc::kOk;
 }
@@ -331,6 +421,18 @@ std::int32_t parse(SLusV3Peer* peer, ILusRawPacket* raw, bool discovering, netsn
         known.engine_id_length = pdu->securityEngineIDLen;
         peer->clock_authenticated = false;
         take_clock(peer, LentClock{});
+    } else if (known.engine_id_length > 0 &&
+               same(pdu->securityEngineID, pdu->securityEngineIDLen, known.engine_id, known.engine_id_length)) {
+        // A message of the lent clock's boots and time, authenticated as
+        // it was, left the entry as it was: no need to look it up.
+        u_int boots = 0;
+        u_int time = 0;
+        const bool authenticated = pdu->securityLevel >= SNMP_SEC_LEVEL_AUTHNOPRIV;
+        const bool unchanged = lent.held && lent.clock.clock && message_clock(raw, &boots, &time) &&
+                               boots == lent.clock.boots && time == lent.clock.time &&
+                               authenticated == lent.clock.authenticated;
+        // The list holds this engine's clock alone, as the peer has it.
+        if (unchanged || take_clock(peer, lent.clock)) lent.keep();
     } else if (known.engine_id_length > 0) {
         take_clock(peer, lent.clock);
     }
@@ -410,48 +512,80 @@ std::int32_t localise_keys(SLusV3Peer* peer, const char* auth_phrase, const char
     if (hash == nullptr || (peer->level == SNMP_SEC_LEVEL_AUTHPRIV && priv_oid(peer->priv_protocol) == nullptr)) {
         return luc::kInvalidArg;
     }
-    struct Key {
+    // Each phrase's key hashes a megabyte: with two phrases, the second is
+    // made on a thread of its own meanwhile.
+    struct Made {
         const char* phrase;
         unsigned char* out;
         std::size_t* length;
-    };
-    const Key keys[] = {{auth_phrase, engine.auth_key, &engine.auth_key_length},
-                        {peer->level == SNMP_SEC_LEVEL_AUTHPRIV ? priv_phrase : nullptr, engine.priv_key,
-                         &engine.priv_key_length}};
-    for (const Key& key : keys) {
-        // An empty pass phrase leaves no key.
-        if (key.phrase == nullptr || key.phrase[0] == '\0') continue;
-        if (&key == &keys[1] && engine.auth_key_length > 0 && std::strcmp(key.phrase, auth_phrase) == 0) {
-            // Same phrase, same hash, same engine: the same key, made once.
-            std::memcpy(engine.priv_key, engine.auth_key, engine.auth_key_length);
-            engine.priv_key_length = engine.auth_key_length;
-            continue;
-        }
         u_char ku[CLusV3Cache::kKeySize];
-        std::size_t ku_length = sizeof ku;
-        std::int32_t status =
-            password_key(peer->auth_protocol, key.phrase, std::strlen(key.phrase), ku, &ku_length);
-        size_t length = CLusV3Cache::kKeySize;
+        std::size_t ku_length;
+        std::int32_t status;
+    };
+    const bool want_auth = auth_phrase != nullptr && auth_phrase[0] != '\0';
+    const bool want_priv = peer->level == SNMP_SEC_LEVEL_AUTHPRIV && priv_phrase != nullptr && priv_phrase[0] != '\0';
+    // Same phrase, same hash, same engine: the same key, made once.
+    const bool priv_is_auth = want_auth && want_priv && std::strcmp(priv_phrase, auth_phrase) == 0;
+    Made made[2] = {{want_auth ? auth_phrase : nullptr, engine.auth_key, &engine.auth_key_length, {}, 0, luc::kOk},
+                    {want_priv && !priv_is_auth ? priv_phrase : nullptr, engine.priv_key, &engine.priv_key_length, {},
+                     0, luc::kOk}};
+    const std::int32_t protocol = peer->auth_protocol;
+    auto make = [protocol](Made* m) {
+        m->ku_length = sizeof m->ku;
+        m->status = password_key(protocol, m->phrase, std::strlen(m->phrase), m->ku, &m->ku_length);
+    };
+    // Short phrases go to Net-SNMP's refusal under the engine lock: not on
+    // a second thread.
+    bool beside = made[0].phrase != nullptr && made[1].phrase != nullptr &&
+                  std::strlen(made[0].phrase) >= USM_LENGTH_P_MIN && std::strlen(made[1].phrase) >= USM_LENGTH_P_MIN;
+    std::thread second;
+    if (beside) {
+        try {
+            second = std::thread(make, &made[1]);
+        } catch (...) {
+            beside = false;  // no thread to be had: one after the other
+        }
+    }
+    if (made[0].phrase != nullptr) make(&made[0]);
+    if (beside) {
+        second.join();
+    } else if (made[1].phrase != nullptr && (made[0].phrase == nullptr || made[0].status == luc::kOk)) {
+        make(&made[1]);
+    }
+    std::int32_t status = luc::kOk;
+    for (Made& m : made) {
+        if (m.phrase == nullptr) continue;
+        if (status == luc::kOk) status = m.status;
         if (status == luc::kOk) {
-            const int made = generate_kul(hash, kProtocolOidLength, engine.engine_id, engine.engine_id_length, ku,
-                                          ku_length, key.out, &length);
-            if (made != SNMPERR_SUCCESS) {
-                NLusV3Engine::log_error("generate_kul", made);
-                status = NLusV3Map::error(made);
+            size_t length = CLusV3Cache::kKeySize;
+            const int localised = generate_kul(hash, kProtocolOidLength, engine.engine_id, engine.engine_id_length,
+                                               m.ku, m.ku_length, m.out, &length);
+            if (localised == SNMPERR_SUCCESS) {
+                *m.length = length;
+            } else {
+                NLusV3Engine::log_error("generate_kul", localised);
+                status = NLusV3Map::error(localised);
                 if (status == luc::kOk) status = lus::kSnmpFailed;
             }
         }
-        lus_wipe(ku, sizeof ku);
-        if (status != luc::kOk) {
-            lus_wipe(engine.auth_key, sizeof engine.auth_key);
-            lus_wipe(engine.priv_key, sizeof engine.priv_key);
-            engine.auth_key_length = 0;
-            engine.priv_key_length = 0;
-            return status;
-        }
-        *key.length = length;
+        lus_wipe(m.ku, sizeof m.ku);
+    }
+    if (status != luc::kOk) {
+        lus_wipe(engine.auth_key, sizeof engine.auth_key);
+        lus_wipe(engine.priv_key, sizeof engine.priv_key);
+        engine.auth_key_length = 0;
+        engine.priv_key_length = 0;
+        return status;
+    }
+    if (priv_is_auth) {
+        std::memcpy(engine.priv_key, engine.auth_key, engine.auth_key_length);
+        engine.priv_key_length = engine.auth_key_length;
     }
     return luc::kOk;
+}
+
+void free_user(void* user) {
+    if (user != nullptr) usm_free_user(static_cast<struct usmUser*>(user));
 }
 
 void release(SLusV3Peer* peer) {

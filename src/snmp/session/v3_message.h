@@ -2,10 +2,13 @@
 // secures an outgoing message and parses and checks an incoming one through
 // its User-based Security Model. The datagrams travel on the library's own
 // session channel. Net-SNMP keeps users and engine clocks in process-wide
-// lists, so each call here puts the one user and engine clock it needs there,
-// runs Net-SNMP under the engine lock and empties the lists before the lock
-// is released: what is known of a peer between calls lives with the caller
-// (SLusV3Peer), and no engine state is shared between threads.
+// lists, so each call here puts the one user and engine clock it needs there
+// and runs Net-SNMP under the engine lock. Users leave the list before the
+// lock is released. The clock may stay until the next call, which uses it
+// only if it is what that call's peer would put there (the same peer's next
+// message) and otherwise empties the list first. What is known of a peer
+// between calls lives with the caller (SLusV3Peer), and no engine state of
+// one peer reaches another.
 #pragma once
 
 #include <cstddef>
@@ -76,5 +79,9 @@ std::int32_t localise_keys(SLusV3Peer* peer, const char* auth_phrase, const char
 
 // Frees what the peer holds for Net-SNMP (its keys wiped).
 void release(SLusV3Peer* peer);
+
+// Frees a Net-SNMP user taken from a peer (its keys wiped); for
+// CLusV3Cache::give_spare.
+void free_user(void* user);
 
 }  // namespace NLusV3Message

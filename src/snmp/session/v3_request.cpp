@@ -1,8 +1,10 @@
 #include "snmp/session/v3_request.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "framework/log.h"
@@ -107,18 +109,40 @@ bool cache_key(ILusSnmpTarget* target, CLusV3Cache::Key* out) {
     if (out->level < 0) return false;
     out->auth = v3->get_auth_protocol();
     out->priv = v3->get_priv_protocol();
-    // Digests only: the cache never holds a pass phrase.
-    const char* phrases[2] = {v3->get_auth_pass_phrase(), v3->get_priv_pass_phrase()};
-    unsigned char* digests[2] = {out->auth_digest, out->priv_digest};
-    for (int i = 0; i < 2; ++i) {
-        if (phrases[i] == nullptr || phrases[i][0] == '\0') continue;
-        size_t length = CLusV3Cache::kDigestSize;
-        if (sc_hash(usmHMACSHA1AuthProtocol, kProtocolOidLength, reinterpret_cast<const u_char*>(phrases[i]),
-                    std::strlen(phrases[i]), digests[i], &length) != SNMPERR_SUCCESS) {
-            lus_wipe(out, sizeof *out);
-            return false;
-        }
+    // A digest only: the cache never holds a pass phrase. Both phrases go
+    // into one digest (hashing's cost is mostly per call), the first one's
+    // length ahead so that no other pair of phrases makes the same bytes.
+    void* part = nullptr;
+    ILusV3PhraseMemo* memo = target->query_interface(ILusSnmpTarget::PART_V3_MEMO, &part) == luc::kOk
+                                 ? static_cast<ILusV3PhraseMemo*>(part)
+                                 : nullptr;
+    static_assert(ILusV3PhraseMemo::kDigestSize == CLusV3Cache::kDigestSize, "one digest size");
+    if (memo != nullptr && memo->get_phrase_digest(out->phrase_digest)) return true;
+    const char* auth = v3->get_auth_pass_phrase();
+    const char* priv = v3->get_priv_pass_phrase();
+    const std::size_t auth_length = auth != nullptr ? std::strlen(auth) : 0;
+    const std::size_t priv_length = priv != nullptr ? std::strlen(priv) : 0;
+    if (auth_length == 0 && priv_length == 0) return true;
+    unsigned char small[512];
+    const std::size_t size = 8 + auth_length + priv_length;
+    unsigned char* bytes = size <= sizeof small ? small : new (std::nothrow) unsigned char[size];
+    if (bytes == nullptr) {
+        lus_wipe(out, sizeof *out);
+        return false;
     }
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(auth_length) >> (8 * i));
+    if (auth_length > 0) std::memcpy(bytes + 8, auth, auth_length);
+    if (priv_length > 0) std::memcpy(bytes + 8 + auth_length, priv, priv_length);
+    size_t length = CLusV3Cache::kDigestSize;
+    const bool made = sc_hash(usmHMACSHA1AuthProtocol, kProtocolOidLength, bytes, size, out->phrase_digest,
+                              &length) == SNMPERR_SUCCESS;
+    lus_wipe(bytes, size);
+    if (bytes != small) delete[] bytes;
+    if (!made) {
+        lus_wipe(out, sizeof *out);
+        return false;
+    }
+    if (memo != nullptr) memo->set_phrase_digest(out->phrase_digest);
     return true;
 }
 

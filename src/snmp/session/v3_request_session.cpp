@@ -21,6 +21,7 @@
 #include "snmp/session/session_util.h"
 #include "snmp/session/v3_cache.h"
 #include "snmp/session/v3_exchange.h"
+#include "snmp/session/v3_message.h"
 #include "snmp/session/v3_request.h"
 #include "snmp/session/v3_session.h"
 
@@ -103,6 +104,8 @@ std::int32_t v3RequestSession::send_sync_internal(ILusPdu* pdu, ILusSnmpTarget* 
                               id != nullptr ? id->length() : 0, &peer.engine);
         // Kept only after an answer the user's keys authenticated.
         peer.clock_authenticated = known && peer.level >= 2;
+        // The last request's Net-SNMP user, used again if it fits.
+        peer.netsnmp_user = static_cast<struct usmUser*>(m_cache->take_spare());
     }
     if (known) {
         g_requests_sent.fetch_add(1, std::memory_order_relaxed);
@@ -118,7 +121,12 @@ std::int32_t v3RequestSession::send_sync_internal(ILusPdu* pdu, ILusSnmpTarget* 
         result = request_anew(&exchange, pdu, false);
     }
     if (result == luc::kOk && cached) m_cache->store(key, exchange.peer().engine);
-    if (cached) lus_wipe(&key, sizeof key);
+    if (cached) {
+        lus_wipe(&key, sizeof key);
+        SLusV3Peer& peer = exchange.peer();
+        m_cache->give_spare(peer.netsnmp_user, NLusV3Message::free_user);
+        peer.netsnmp_user = nullptr;
+    }
     return result;
 }
 

@@ -1,8 +1,10 @@
 // Targets: creation values, kind data, copying and comparison, the address copy.
-#include <gtest/gtest.h>
-
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "framework/status.h"
 #include "framework/stream_registry.h"
@@ -75,7 +77,7 @@ TEST(Target, QueryInterfaceAnswersOnlyItsOwnKind) {
         bool v3;
     };
     for (const Case& k : {Case{0, true, true}, Case{1, true, true}, Case{2, true, false}, Case{3, true, false},
-                          Case{4, false, true}, Case{5, false, true}, Case{6, false, false}}) {
+                          Case{4, false, true}, Case{5, false, true}, Case{6, false, true}, Case{7, false, false}}) {
         void* out = reinterpret_cast<void*>(1);
         EXPECT_EQ(k.community ? 0 : luc::kNoInterface, c->query_interface(k.id, &out)) << k.id;
         EXPECT_EQ(k.community, out != nullptr) << k.id;
@@ -86,6 +88,46 @@ TEST(Target, QueryInterfaceAnswersOnlyItsOwnKind) {
     EXPECT_EQ(luc::kInvalidArg, c->query_interface(0, nullptr));
     EXPECT_EQ(c.get(), c->as_community()->as_target());
     EXPECT_EQ(u.get(), u->as_v3()->as_target());
+}
+
+// The session's digest of the pass phrases must never outlive them: a stale
+// one would key the engine cache with another phrase's keys.
+TEST(Target, PhraseDigestIsForgottenWhenAPhraseChanges) {
+    Owned<ILusSnmpTarget> u = usm("user");
+    Owned<ILusSnmpTarget> other = usm("user");
+    void* part = nullptr;
+    ASSERT_EQ(0, u->query_interface(ILusSnmpTarget::PART_V3_MEMO, &part));
+    auto* memo = static_cast<ILusV3PhraseMemo*>(part);
+    unsigned char digest[ILusV3PhraseMemo::kDigestSize];
+    unsigned char got[ILusV3PhraseMemo::kDigestSize];
+    for (std::size_t i = 0; i < sizeof digest; ++i) digest[i] = static_cast<unsigned char>(i + 1);
+    EXPECT_FALSE(memo->get_phrase_digest(got));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"auth phrase", [&] { u->as_v3()->set_auth_pass_phrase("another auth phrase"); }},
+        {"priv phrase", [&] { u->as_v3()->set_priv_pass_phrase("another priv phrase"); }},
+        {"copy from another target", [&] { u->copy_from(other.get()); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        memo->set_phrase_digest(digest);
+        ASSERT_TRUE(memo->get_phrase_digest(got));
+        EXPECT_EQ(0, std::memcmp(got, digest, sizeof got));
+        u->as_v3()->set_security_name("someone");  // not a phrase: kept
+        EXPECT_TRUE(memo->get_phrase_digest(got));
+        change.apply();
+        EXPECT_FALSE(memo->get_phrase_digest(got));
+    }
+    // A clone makes its own.
+    memo->set_phrase_digest(digest);
+    Owned<ILusSnmpTarget> copy(u->clone(nullptr));
+    ASSERT_NE(nullptr, copy);
+    ASSERT_EQ(0, copy->query_interface(ILusSnmpTarget::PART_V3_MEMO, &part));
+    EXPECT_FALSE(static_cast<ILusV3PhraseMemo*>(part)->get_phrase_digest(got));
 }
 
 TEST(Target, CommunityEqualityIgnoresCommonFields) {

@@ -111,7 +111,7 @@ TEST_F(V3SessionAgent, SecurityFailuresAndSilence) {
 
 // Nothing of one operation survives into the next: a user whose keys were
 // once made from a wrong pass phrase works with the right one at once, and
-// no user or engine time is left behind.
+// no user is left behind (what stays of engine clocks: V3MessageClock).
 TEST_F(V3SessionAgent, EveryOperationStartsFromAnEmptyEngine) {
     Session session = v3_session();
     V3User wrong = user_named("shaaes");
@@ -127,7 +127,6 @@ TEST_F(V3SessionAgent, EveryOperationStartsFromAnEmptyEngine) {
         const ILusBuffer* engine_id = good->as_v3()->get_engine_id();
         ASSERT_GT(engine_id->length(), 0u);
         EXPECT_EQ(NLusV3Engine::user_count(), 0);
-        EXPECT_EQ(NLusV3Engine::time_entries(engine_id->data(), engine_id->length()), 0);
     }
 }
 
