@@ -38,10 +38,12 @@
  * and socket library (loaded on first use and kept until the process ends)
  * and the SNMPv3 message engine (Net-SNMP). The engine builds and checks one
  * SNMPv3 message at a time under a lock of its own, held while it works on a
- * message and never while a call waits for a datagram; it keeps nothing
- * between messages: what a handle learns of a printer's SNMPv3 engine (its
- * ID, its clock, the keys made for it) stays with that handle. All of them
- * are safe to share.
+ * message and never while a call waits for a datagram. What a handle learns
+ * of a printer's SNMPv3 engine (its ID, its clock, the keys made for it)
+ * stays with that handle; between messages the engine keeps only the clock
+ * of the last printer it worked for, which serves a later message only when
+ * that message's handle holds the very same clock (any other message finds
+ * it gone). All of them are safe to share.
  */
 #ifndef ZIL_H
 #define ZIL_H

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "framework/log.h"
 #include "framework/owned.h"
@@ -512,74 +511,46 @@ std::int32_t localise_keys(SLusV3Peer* peer, const char* auth_phrase, const char
     if (hash == nullptr || (peer->level == SNMP_SEC_LEVEL_AUTHPRIV && priv_oid(peer->priv_protocol) == nullptr)) {
         return luc::kInvalidArg;
     }
-    // Each phrase's key hashes a megabyte: with two phrases, the second is
-    // made on a thread of its own meanwhile.
-    struct Made {
+    struct Key {
         const char* phrase;
         unsigned char* out;
         std::size_t* length;
-        u_char ku[CLusV3Cache::kKeySize];
-        std::size_t ku_length;
-        std::int32_t status;
     };
-    const bool want_auth = auth_phrase != nullptr && auth_phrase[0] != '\0';
-    const bool want_priv = peer->level == SNMP_SEC_LEVEL_AUTHPRIV && priv_phrase != nullptr && priv_phrase[0] != '\0';
-    // Same phrase, same hash, same engine: the same key, made once.
-    const bool priv_is_auth = want_auth && want_priv && std::strcmp(priv_phrase, auth_phrase) == 0;
-    Made made[2] = {{want_auth ? auth_phrase : nullptr, engine.auth_key, &engine.auth_key_length, {}, 0, luc::kOk},
-                    {want_priv && !priv_is_auth ? priv_phrase : nullptr, engine.priv_key, &engine.priv_key_length, {},
-                     0, luc::kOk}};
-    const std::int32_t protocol = peer->auth_protocol;
-    auto make = [protocol](Made* m) {
-        m->ku_length = sizeof m->ku;
-        m->status = password_key(protocol, m->phrase, std::strlen(m->phrase), m->ku, &m->ku_length);
-    };
-    // Short phrases go to Net-SNMP's refusal under the engine lock: not on
-    // a second thread.
-    bool beside = made[0].phrase != nullptr && made[1].phrase != nullptr &&
-                  std::strlen(made[0].phrase) >= USM_LENGTH_P_MIN && std::strlen(made[1].phrase) >= USM_LENGTH_P_MIN;
-    std::thread second;
-    if (beside) {
-        try {
-            second = std::thread(make, &made[1]);
-        } catch (...) {
-            beside = false;  // no thread to be had: one after the other
+    const Key keys[] = {{auth_phrase, engine.auth_key, &engine.auth_key_length},
+                        {peer->level == SNMP_SEC_LEVEL_AUTHPRIV ? priv_phrase : nullptr, engine.priv_key,
+                         &engine.priv_key_length}};
+    for (const Key& key : keys) {
+        // An empty pass phrase leaves no key.
+        if (key.phrase == nullptr || key.phrase[0] == '\0') continue;
+        if (&key == &keys[1] && engine.auth_key_length > 0 && std::strcmp(key.phrase, auth_phrase) == 0) {
+            // Same phrase, same hash, same engine: the same key, made once.
+            std::memcpy(engine.priv_key, engine.auth_key, engine.auth_key_length);
+            engine.priv_key_length = engine.auth_key_length;
+            continue;
         }
-    }
-    if (made[0].phrase != nullptr) make(&made[0]);
-    if (beside) {
-        second.join();
-    } else if (made[1].phrase != nullptr && (made[0].phrase == nullptr || made[0].status == luc::kOk)) {
-        make(&made[1]);
-    }
-    std::int32_t status = luc::kOk;
-    for (Made& m : made) {
-        if (m.phrase == nullptr) continue;
-        if (status == luc::kOk) status = m.status;
+        u_char ku[CLusV3Cache::kKeySize];
+        std::size_t ku_length = sizeof ku;
+        std::int32_t status =
+            password_key(peer->auth_protocol, key.phrase, std::strlen(key.phrase), ku, &ku_length);
+        size_t length = CLusV3Cache::kKeySize;
         if (status == luc::kOk) {
-            size_t length = CLusV3Cache::kKeySize;
-            const int localised = generate_kul(hash, kProtocolOidLength, engine.engine_id, engine.engine_id_length,
-                                               m.ku, m.ku_length, m.out, &length);
-            if (localised == SNMPERR_SUCCESS) {
-                *m.length = length;
-            } else {
-                NLusV3Engine::log_error("generate_kul", localised);
-                status = NLusV3Map::error(localised);
+            const int made = generate_kul(hash, kProtocolOidLength, engine.engine_id, engine.engine_id_length, ku,
+                                          ku_length, key.out, &length);
+            if (made != SNMPERR_SUCCESS) {
+                NLusV3Engine::log_error("generate_kul", made);
+                status = NLusV3Map::error(made);
                 if (status == luc::kOk) status = lus::kSnmpFailed;
             }
         }
-        lus_wipe(m.ku, sizeof m.ku);
-    }
-    if (status != luc::kOk) {
-        lus_wipe(engine.auth_key, sizeof engine.auth_key);
-        lus_wipe(engine.priv_key, sizeof engine.priv_key);
-        engine.auth_key_length = 0;
-        engine.priv_key_length = 0;
-        return status;
-    }
-    if (priv_is_auth) {
-        std::memcpy(engine.priv_key, engine.auth_key, engine.auth_key_length);
-        engine.priv_key_length = engine.auth_key_length;
+        lus_wipe(ku, sizeof ku);
+        if (status != luc::kOk) {
+            lus_wipe(engine.auth_key, sizeof engine.auth_key);
+            lus_wipe(engine.priv_key, sizeof engine.priv_key);
+            engine.auth_key_length = 0;
+            engine.priv_key_length = 0;
+            return status;
+        }
+        *key.length = length;
     }
     return luc::kOk;
 }

@@ -151,7 +151,9 @@ TEST(V3MessageUser, LentUserIsMadeAgainUnlessItIsTheSame) {
         c.next.netsnmp_user = lent;
         ASSERT_TRUE(build_for(&c.next));  // a user that does not fit is freed here
         ASSERT_NE(c.next.netsnmp_user, nullptr);
-        if (c.same_user) EXPECT_EQ(c.next.netsnmp_user, lent);
+        if (c.same_user) {
+            EXPECT_EQ(c.next.netsnmp_user, lent);
+        }
         const struct usmUser* user = c.next.netsnmp_user;
         EXPECT_STREQ(user->name, c.next.user);
         const oid md5[] = {1, 3, 6, 1, 6, 3, 10, 1, 1, 2};
