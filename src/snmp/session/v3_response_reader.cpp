@@ -91,10 +91,12 @@ std::int32_t SnmpV3ResponseReader::convert_target(ILusSnmpTarget* target) {
     char source[64];
     if (m_source != nullptr && m_source->get_address_text() != nullptr) {
         // The sender as the socket saw it, asked again at the target's port.
-        std::int32_t status = luc::kOk;
-        luc::Owned<ILucNetworkAddress> address(
-            luc_create_network_address_from_text(m_source->get_address_text(), 0, &status));
-        if (address == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+        ILucNetworkAddress* copy = nullptr;
+        std::int32_t status = m_source->clone(&copy);
+        luc::Owned<ILucNetworkAddress> address(copy);
+        if (status != luc::kOk || address == nullptr) return status != luc::kOk ? status : luc::kNoMemory;
+        status = address->set_port(0);
+        if (status != luc::kOk) return status;
         result = target->set_address(address.get());
         if (result != luc::kOk) return result;
     } else if (NLusV3Engine::source_text(m_response, source, sizeof source)) {
