@@ -2,10 +2,14 @@
 
 # The SNMPv3 session runs on Net-SNMP (Debian's libsnmp-dev; on Windows the
 # static build in ZIL_WINDOWS_DEPS_PREFIX).
+# Keys from pass phrases are hashed with libcrypto directly (on Windows it
+# is in the same prefix and already on Net-SNMP's line).
 if(WIN32)
   include(${PROJECT_SOURCE_DIR}/cmake/windows_deps.cmake)
 else()
   pkg_check_modules(ZIL_NETSNMP REQUIRED IMPORTED_TARGET netsnmp)
+  pkg_check_modules(ZIL_LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+  target_link_libraries(PkgConfig::ZIL_NETSNMP INTERFACE PkgConfig::ZIL_LIBCRYPTO)
 endif()
 target_link_libraries(zil_session_obj PUBLIC PkgConfig::ZIL_NETSNMP)
 target_link_libraries(zil_session PUBLIC PkgConfig::ZIL_NETSNMP)

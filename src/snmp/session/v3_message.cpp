@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <openssl/evp.h>
+
 #include "framework/log.h"
 #include "framework/owned.h"
 #include "framework/status.h"
@@ -476,27 +478,37 @@ std::int32_t password_key(std::int32_t auth_protocol, const char* phrase, std::s
         const std::int32_t mapped = NLusV3Map::error(made);
         return mapped == luc::kOk ? std::int32_t{lus::kSnmpFailed} : mapped;
     }
-    // The phrase repeated over the whole megabyte: copies of a prefix whose
-    // length is a multiple of the phrase's keep the repetition in step.
+    // The phrase repeated over a megabyte, hashed a block at a time: a block
+    // of whole repetitions keeps the next one in step. No megabyte of memory
+    // is touched (fresh memory is slow to fault in) nor wiped.
+    const EVP_MD* md = auth_protocol == 1 ? EVP_md5() : EVP_sha1();
     constexpr std::size_t kSize = USM_LENGTH_EXPANDED_PASSPHRASE;
-    auto* expanded = new (std::nothrow) unsigned char[kSize];
-    if (expanded == nullptr) return luc::kNoMemory;
-    std::size_t filled = phrase_length < kSize ? phrase_length : kSize;
-    std::memcpy(expanded, phrase, filled);
-    while (filled < kSize) {
-        const std::size_t step = filled < kSize - filled ? filled : kSize - filled;
-        std::memcpy(expanded + filled, expanded, step);
-        filled += step;
+    constexpr std::size_t kBlock = 4096;
+    unsigned char block[kBlock];
+    // A long phrase is its own block.
+    const std::size_t repeats = phrase_length < kBlock ? kBlock / phrase_length : 0;
+    for (std::size_t i = 0; i < repeats; ++i) std::memcpy(block + i * phrase_length, phrase, phrase_length);
+    const unsigned char* chunk = repeats > 0 ? block : reinterpret_cast<const unsigned char*>(phrase);
+    const std::size_t chunk_length = repeats > 0 ? repeats * phrase_length : phrase_length;
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    if (context == nullptr) {
+        lus_wipe(block, sizeof block);
+        return luc::kNoMemory;
     }
-    // Hashing only, no engine state: no lock.
-    size_t made_length = *length;
-    const int made = sc_hash(hash, kProtocolOidLength, expanded, kSize, out, &made_length);
-    lus_wipe(expanded, kSize);
-    delete[] expanded;
-    if (made != SNMPERR_SUCCESS) {
-        NLusV3Engine::log_error("sc_hash", made);
-        const std::int32_t mapped = NLusV3Map::error(made);
-        return mapped == luc::kOk ? std::int32_t{lus::kSnmpFailed} : mapped;
+    unsigned int made_length = 0;
+    bool made = md != nullptr && EVP_DigestInit_ex(context, md, nullptr) == 1 &&
+                *length >= static_cast<std::size_t>(EVP_MD_size(md));
+    for (std::size_t done = 0; made && done < kSize;) {
+        const std::size_t step = chunk_length < kSize - done ? chunk_length : kSize - done;
+        made = EVP_DigestUpdate(context, chunk, step) == 1;
+        done += step;
+    }
+    made = made && EVP_DigestFinal_ex(context, out, &made_length) == 1;
+    EVP_MD_CTX_free(context);
+    lus_wipe(block, sizeof block);
+    if (!made) {
+        luc_log("snmp", LOG_ERROR, "password_key(): the pass phrase's digest failed");
+        return lus::kSnmpFailed;
     }
     *length = made_length;
     return luc::kOk;

@@ -66,7 +66,8 @@ bool message_id(ILusRawPacket* raw, std::int32_t* out);
 // The key made from a pass phrase (the digest of its first megabyte repeated,
 // as Net-SNMP's generate_Ku makes it) for auth protocol `auth_protocol` (1
 // MD5, 2 SHA) into `out` (*length: its size in, the key's length out). The
-// megabyte is hashed in one call rather than in 64-byte steps. -2 for an
+// megabyte is hashed in blocks of whole repetitions rather than in 64-byte
+// steps. -2 for an
 // unknown protocol or a phrase shorter than 8 bytes (Net-SNMP's refusal is
 // logged), -3, or Net-SNMP's error mapped.
 std::int32_t password_key(std::int32_t auth_protocol, const char* phrase, std::size_t phrase_length,

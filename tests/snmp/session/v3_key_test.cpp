@@ -30,11 +30,17 @@ std::string hex(const unsigned char* bytes, std::size_t length) {
 
 // Phrase lengths around the 64-byte block and the megabyte's divisors.
 TEST(V3Key, SameKeyAsNetSnmpForEveryPhraseLength) {
-    std::vector<std::string> phrases = {"maplesyrup", "12345678", std::string(63, 'x'), std::string(64, 'y'),
-                                        std::string(65, 'z'), std::string(255, 'q')};
+    // Also around the 4096-byte block the phrase is repeated in, and a phrase
+    // longer than it (hashed as it is).
+    std::vector<std::string> phrases = {"maplesyrup",          "12345678",           std::string(63, 'x'),
+                                        std::string(64, 'y'),  std::string(65, 'z'), std::string(255, 'q'),
+                                        std::string(2049, 'r'), std::string(4096, 's')};
     std::string mixed;
     for (int i = 0; i < 1000; ++i) mixed += static_cast<char>('!' + i % 90);
     phrases.push_back(mixed);
+    std::string long_mixed;
+    for (int i = 0; i < 5001; ++i) long_mixed += static_cast<char>('!' + i % 89);
+    phrases.push_back(long_mixed);
     for (std::int32_t protocol : {1, 2}) {
         for (const std::string& phrase : phrases) {
             SCOPED_TRACE("protocol " + std::to_string(protocol) + ", phrase of " + std::to_string(phrase.size()));
