@@ -124,16 +124,8 @@ std::int32_t setup() {
 
 void shutdown() {
     if (t_depth <= 0) return;
-    if (--t_depth == 0) {
-        if (g_initialised) empty_users();
-    }
+    if (--t_depth == 0 && g_initialised) empty_users();
     g_engine_lock.unlock();
-}
-
-void forget() {
-    if (t_depth <= 0 || !g_initialised) return;
-    empty_users();
-    empty_times();
 }
 
 void forget_times() {

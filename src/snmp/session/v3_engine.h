@@ -25,8 +25,6 @@ namespace NLusV3Engine {
 std::int32_t setup();
 // Empties the users and releases the engine lock.
 void shutdown();
-// Empties the users and the engine-time list (the caller holds the lock).
-void forget();
 // Empties the engine-time list (the caller holds the lock).
 void forget_times();
 // How many times the engine-time list was emptied (the caller holds the
